@@ -1,0 +1,14 @@
+// The names of a new archive: a directory among them stands for the regular
+// files below it, in name order, recursively, as paths reached from the
+// given name. Symbolic links inside a directory are not followed and special
+// files (devices, sockets, pipes) are reported and left out.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace korvo {
+
+std::vector<std::string> expandDirectories(const std::vector<std::string>& names);
+
+}  // namespace korvo

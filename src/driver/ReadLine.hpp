@@ -1,0 +1,18 @@
+// readLine: the line reader of archive headers and of names on standard
+// input. A line ends at a line feed; carriage returns are dropped; at most
+// 511 bytes are kept (the byte after them ends the line and is lost); a line
+// cut off by the byte 0x1A or by the end of the stream is no line.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/File.hpp"
+
+namespace korvo {
+
+constexpr std::size_t kMaxLineBytes = 511;
+
+std::optional<std::string> readLine(File& stream);
+
+}  // namespace korvo

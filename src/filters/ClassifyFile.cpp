@@ -1,0 +1,56 @@
+#include "filters/ClassifyFile.hpp"
+
+#include "platform/File.hpp"
+#if __has_include("textfilter/TextTransform.hpp")
+#include "textfilter/TextTransform.hpp"
+#define KORVO_HAVE_TEXT 1
+#endif
+
+namespace korvo {
+
+namespace {
+const char* const kExcluded[] = {".dbf", ".mdb", ".tar", ".c", ".cpp", ".h", ".hpp", ".ps", ".hlp", ".ini", ".inf"};
+
+int asciiLower(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+}  // namespace
+
+bool hasExcludedExtension(const std::string& name) {
+    std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext;
+    for (std::size_t i = dot; i < name.size(); ++i)
+        ext.push_back(static_cast<char>(asciiLower(static_cast<unsigned char>(name[i]))));
+    for (const char* e : kExcluded)
+        if (ext == e) return true;
+    return false;
+}
+
+void classifyFile(const std::string& name, CodingState& state) {
+    state.segmentType = 0;
+    File file = File::open(name, "rb");
+    if (!file) return;
+    const int first = file.getByte();
+    const int second = file.getByte();
+    if (first == 0x4D && second == 0x5A) {
+        state.segmentType = 2;
+        return;
+    }
+    if (hasExcludedExtension(name)) return;
+#ifdef KORVO_HAVE_TEXT
+    applyModePreset();
+    if (sampleIndexEmpty()) discoverDictionaries();
+    file.rewind();
+    if (detectText(file, 10240, 5) > 0) state.segmentType = (textTransform().textOptions & OPTION_PURE_TEXT) ? 4 : 3;
+#endif
+}
+
+TextDetectionResults lastTextDetection() {
+#ifdef KORVO_HAVE_TEXT
+    const TextTransform& t = textTransform();
+    return {t.mainDictIndex, t.shortDictIndex, t.textOptions};
+#else
+    return {0, 0, 0};
+#endif
+}
+
+}  // namespace korvo

@@ -1,0 +1,33 @@
+// X86Filter: the call/jump transform of files that begin with "MZ". The
+// 32-bit displacement after an E8 (call) or E9 (jump) whose top byte is 00 or
+// FF becomes an address relative to the start of the file, block by block of
+// 64 KiB, up to an embedded JFIF image. The stream is the original length and
+// the stop offset (both big-endian) followed by the rewritten bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/Filter.hpp"
+
+namespace korvo {
+
+class X86Filter : public Filter {
+public:
+    using Filter::Filter;
+    void encode(File& input, std::int32_t length) override;
+    int decode() override;
+
+    // The offset of the JFIF stop in data[0..n), or n when there is none.
+    static std::int32_t findLimit(const std::uint8_t* data, std::int32_t n);
+    // Rewrites one block in place, descending, as the encoder does.
+    static void encodeBlock(std::uint8_t* block, std::int32_t count, std::int32_t blockStart, std::int32_t limit);
+
+private:
+    std::int32_t q_ = -8;  // negative while header bytes remain
+    std::int32_t length_ = 0;
+    std::int32_t buffered_ = 0;
+    std::int32_t limit_ = 0;
+    std::uint8_t window_[5] = {};  // entry 0 is the newest byte
+};
+
+}  // namespace korvo

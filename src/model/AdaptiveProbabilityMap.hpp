@@ -1,0 +1,39 @@
+// AdaptiveProbabilityMap: refines a probability given a small context by
+// interpolating between 33 learned points spaced evenly in the logit domain,
+// and moves the two points it used toward the bit that followed.
+#pragma once
+
+#include <cstdint>
+
+#include "model/CodingState.hpp"
+#include "model/Logistic.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+class AdaptiveProbabilityMap {
+public:
+    explicit AdaptiveProbabilityMap(int contexts) : entries_(std::int64_t{contexts} * 33) {
+        for (int j = 0; j < 33; ++j) entries_[j] = static_cast<std::uint16_t>(logistic((j - 16) * 128) * 16);
+        for (int k = 1; k < contexts; ++k)
+            for (int j = 0; j < 33; ++j) entries_[std::size_t(k) * 33 + j] = entries_[j];
+    }
+
+    // lastBit is the bit that followed the previous call.
+    int refine(int p, int context, int rate, int lastBit) {
+        int g = (lastBit << rate) + lastBit * 65534;
+        std::uint16_t* e = entries_.data() + index_;
+        e[0] = static_cast<std::uint16_t>(e[0] + ((g - e[0]) >> rate));
+        e[1] = static_cast<std::uint16_t>(e[1] + ((g - e[1]) >> rate));
+        int s = logit(p);
+        index_ = ((s + 2048) >> 7) + context * 33;
+        int w = s & 127;
+        return (entries_[index_] * (128 - w) + entries_[index_ + 1] * w) >> 11;
+    }
+
+private:
+    ModelArray<std::uint16_t> entries_;
+    int index_ = 0;
+};
+
+}  // namespace korvo

@@ -1,0 +1,66 @@
+// CodingState: the per-bit facts every model predicts from (the bits of the
+// current byte, the last bytes, the position in the run, the whole history),
+// advanced once per coded bit by the predictor and never reset between the
+// files of one archive.
+#pragma once
+
+#include <cstdint>
+
+#include "model/LaggedRandom.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+// Every byte coded in the run; a power-of-two ring indexed with a mask.
+class HistoryBuffer {
+public:
+    void create(int level) {
+        bytes_.create(std::int64_t{1} << (19 + level));
+        mask_ = static_cast<std::uint32_t>(bytes_.size() - 1);
+    }
+    bool created() const { return !bytes_.empty(); }
+    std::uint8_t& at(std::uint32_t absolute) { return bytes_[absolute & mask_]; }
+    std::uint8_t at(std::uint32_t absolute) const { return bytes_[absolute & mask_]; }
+    std::uint32_t mask() const { return mask_; }
+    std::uint32_t size() const { return mask_ + 1; }
+    const std::uint8_t* data() const { return bytes_.data(); }
+
+private:
+    ModelArray<std::uint8_t> bytes_;
+    std::uint32_t mask_ = 0;
+};
+
+struct CodingState {
+    int lastBit = 0;
+    int partialByte = 1;          // bits of the current byte behind a leading 1
+    std::uint32_t lastBytes = 0;  // newest byte in the low 8 bits
+    int bitPosition = 0;          // bits of the current byte already coded
+    HistoryBuffer history;
+    std::int32_t position = 0;  // whole bytes coded so far
+    int level = 4;
+    int segmentType = 0;
+    std::int32_t fileSize = 0;
+    // The run's one generator, shared by every context map.
+    LaggedRandom random;
+
+    // The byte i positions back; byteBack(1) is the last whole byte.
+    int byteBack(std::uint32_t i) const {
+        return history.at(static_cast<std::uint32_t>(position) - i);
+    }
+    // The history byte at absolute position j.
+    int historyAt(std::int64_t j) const { return history.at(static_cast<std::uint32_t>(j)); }
+
+    // Advances the state with lastBit; the first step of every predictor update.
+    void advance() {
+        partialByte = partialByte * 2 + lastBit;
+        if (partialByte >= 256) {
+            history.at(static_cast<std::uint32_t>(position)) = static_cast<std::uint8_t>(partialByte);
+            position = static_cast<std::int32_t>(static_cast<std::uint32_t>(position) + 1u);
+            lastBytes = (lastBytes << 8) + static_cast<std::uint32_t>(partialByte - 256);
+            partialByte = 1;
+        }
+        bitPosition = (bitPosition + 1) & 7;
+    }
+};
+
+}  // namespace korvo

@@ -1,0 +1,163 @@
+#include "model/ContextMap.hpp"
+
+#include <cstring>
+
+#include "model/Logistic.hpp"
+#include "model/StateTable.hpp"
+
+namespace korvo {
+
+namespace {
+constexpr int kChecksumBytes = 14;
+constexpr int kRecency = 14;
+constexpr int kFirstSlot = 15;
+constexpr int kSlotBytes = 7;
+
+inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
+    std::uint16_t v;
+    std::memcpy(&v, bucket + 2 * j, 2);
+    return v;
+}
+inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
+}  // namespace
+
+ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
+    : state_(state),
+      buckets_(memoryBytes, 64),
+      table_(buckets_.data()),
+      bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
+      contexts_(contexts),
+      slots_(contexts),
+      bases_(contexts),
+      hashes_(contexts),
+      runs_(contexts),
+      stateMaps_(static_cast<std::size_t>(contexts)) {
+    static_assert(kChecksumBytes == kRecency);
+    for (int i = 0; i < contexts; ++i) {
+        slots_[i] = kFirstSlot;
+        bases_[i] = kFirstSlot;
+        runs_[i] = kFirstSlot + 3;
+    }
+}
+
+std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
+    const std::uint32_t start = (bucketNumber & bucketMask_) * 64;
+    std::uint8_t* bucket = table_ + start;
+    const auto q = static_cast<std::uint16_t>(checksum);
+    const int recency = bucket[kRecency];
+    const int last = recency & 15;
+    if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
+    const int before = recency >> 4;
+    int candidate = 0;
+    int lowest = 65535;
+    for (int j = 0; j < 7; ++j) {
+        if (checksumAt(bucket, j) == q) {
+            bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
+            return start + kFirstSlot + kSlotBytes * j;
+        }
+        if (j == last || j == before) continue;
+        int priority = bucket[kFirstSlot + kSlotBytes * j];
+        if (priority < lowest) {
+            lowest = priority;
+            candidate = j;
+        }
+    }
+    bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
+    setChecksum(bucket, candidate, q);
+    std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
+    std::memset(table_ + slot, 0, kSlotBytes);
+    return slot;
+}
+
+int ContextMap::mix(Mixer& mixer) {
+    const int y = state_.lastBit;
+    const int c0 = state_.partialByte;
+    const int p = state_.bitPosition;
+    int seen = 0;
+    for (int i = 0; i < setCount_; ++i) {
+        // The state of the bit just coded.
+        if (slots_[i] != kNone) {
+            std::uint8_t* sp = table_ + slots_[i];
+            int s = nextState(*sp, y);
+            if (s >= 204) {
+                std::uint32_t r = state_.random.next();
+                if ((r << ((452 - s) >> 3)) != 0) s -= 4;
+            }
+            *sp = static_cast<std::uint8_t>(s);
+        }
+
+        // The state byte of the coming bit.
+        if (p > 1 && table_[runs_[i]] == 0) {
+            slots_[i] = kNone;
+        } else if (p == 1 || p == 3 || p == 6) {
+            slots_[i] = bases_[i] + 1 + (c0 & 1);
+        } else if (p == 4 || p == 7) {
+            slots_[i] = bases_[i] + 3 + (c0 & 3);
+        } else {
+            const std::uint32_t h = hashes_[i];
+            const std::uint32_t slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);
+            bases_[i] = slots_[i] = slot;
+            if (p == 0) {
+                std::uint8_t* fresh = table_ + slot;
+                if (fresh[3] == 2) {
+                    // The context has been followed by one byte exactly once:
+                    // spell that byte into its slots for bits 5-3 and 2-0.
+                    const int b = fresh[4] + 256;
+                    std::uint8_t* a = table_ + lookup(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
+                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
+                    a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
+                    a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
+                    a = table_ + lookup(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
+                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
+                    a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
+                    a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
+                    fresh[6] = 0;
+                }
+                // The run record of the previous byte's context.
+                std::uint8_t* run = table_ + runs_[i];
+                const int c1 = state_.byteBack(1);
+                if (run[0] == 0) {
+                    run[0] = 2;
+                    run[1] = static_cast<std::uint8_t>(c1);
+                } else if (run[1] != c1) {
+                    run[0] = 1;
+                    run[1] = static_cast<std::uint8_t>(c1);
+                } else if (run[0] < 254) {
+                    run[0] = static_cast<std::uint8_t>(run[0] + 2);
+                }
+                runs_[i] = slot + 3;
+            }
+        }
+
+        // Run input.
+        const std::uint8_t* run = table_ + runs_[i];
+        const int n = run[0];
+        const int v = run[1];
+        if (((v + 256) >> (8 - p)) == c0) {
+            int magnitude = scaledLog2(n + 1) << ((n & 1) ? 2 : 3);
+            mixer.add(((v >> (7 - p)) & 1) ? magnitude : -magnitude);
+        } else {
+            mixer.add(0);
+        }
+
+        // State inputs.
+        const int s = slots_[i] != kNone ? table_[slots_[i]] : 0;
+        StateMap& sm = stateMaps_[static_cast<std::size_t>(i)];
+        sm.update(y);
+        const int q = sm.predict(s);
+        const int st = logit(q) >> 2;
+        const int q8 = q >> 4;
+        const int z0 = zeroCount(s) == 0;
+        const int z1 = oneCount(s) == 0;
+        mixer.add(st);
+        mixer.add(2 * q8 - 255);
+        mixer.add((z0 - z1) * st);
+        mixer.add((z0 ? q8 : 0) - (z1 ? 255 - q8 : 0));
+        mixer.add((z1 ? q8 : 0) - (z0 ? 255 - q8 : 0));
+        if (s > 0) ++seen;
+    }
+    if (p == 7) setCount_ = 0;
+    return seen;
+}
+
+}  // namespace korvo

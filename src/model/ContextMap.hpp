@@ -1,0 +1,74 @@
+// ContextMap: the general engine behind most models. Once per byte a model
+// registers K context hashes; for every context and bit the map keeps a
+// bit-history state in a hash table of 64-byte buckets (one cache line per
+// lookup) plus a record of the byte that last followed the context, and turns
+// them into six mixer inputs per context on every bit.
+//
+// A bucket holds seven 7-byte history slots behind their 16-bit checksums and
+// a recency byte. A byte's bits are split into groups 7-6, 5-3 and 2-0, each
+// group of a context in its own slot; the slot of bits 7-6 also carries the
+// context's run record. New contexts take a slot for bits 5-0 only when they
+// recur (the pending update writes those slots then).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/CodingState.hpp"
+#include "model/Mixer.hpp"
+#include "model/ModelArray.hpp"
+#include "model/StateMap.hpp"
+
+namespace korvo {
+
+class ContextMap {
+public:
+    // memoryBytes: a power of two of at least 64; K contexts per byte.
+    ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
+
+    // Only at bit position 0, K times per byte in a fixed order, before mix().
+    void setContext(std::uint32_t h) {
+        int i = setCount_;
+        hashes_[i] = finalise(h, static_cast<std::uint32_t>(i));
+        setCount_ = i + 1;
+    }
+    // Once per bit: adds 6 inputs per registered context; returns the number
+    // of contexts whose current state is not empty.
+    int mix(Mixer& mixer);
+
+    static std::uint32_t finalise(std::uint32_t h, std::uint32_t i) {
+        std::uint32_t v = h * 987654323u + i;
+        v = (v << 16) | (v >> 16);
+        return v * 123456791u + i;
+    }
+
+    // Inspection, for tests.
+    const std::uint8_t* table() const { return table_; }
+    std::uint32_t bucketCount() const { return bucketMask_ + 1; }
+    int setCount() const { return setCount_; }
+    std::uint32_t contextHash(int i) const { return hashes_[i]; }
+    // Offset in table() of the slot found by the last lookup of context i,
+    // and of its run record (count, byte).
+    std::uint32_t slotBase(int i) const { return bases_[i]; }
+    std::uint32_t runRecord(int i) const { return runs_[i]; }
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    std::uint32_t slotPointer(int i) const { return slots_[i]; }
+
+    // Finds or claims the slot for checksum q in bucket b; returns its offset.
+    std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
+
+private:
+    CodingState& state_;
+    ModelArray<std::uint8_t> buckets_;
+    std::uint8_t* table_;
+    std::uint32_t bucketMask_;
+    int contexts_;
+    ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
+    ModelArray<std::uint32_t> bases_;   // slot found by the last lookup
+    ModelArray<std::uint32_t> hashes_;  // finalised context hashes of this byte
+    ModelArray<std::uint32_t> runs_;    // run record of the context of this byte
+    std::vector<StateMap> stateMaps_;
+    int setCount_ = 0;
+};
+
+}  // namespace korvo

@@ -1,0 +1,32 @@
+#include "model/Logistic.hpp"
+
+#include "model/MemoryAccount.hpp"
+
+namespace korvo {
+
+LogisticTables::LogisticTables() {
+    // The generator's 256 bytes belong to the same fixed set of tables.
+    MemoryAccount::book(256);
+
+    MemoryAccount::book(sizeof log2);
+    log2[0] = 0;
+    log2[1] = 0;
+    std::uint32_t s = 14155776u;
+    for (std::uint32_t n = 2; n < 65536; ++n) {
+        s += 774541002u / (2 * n - 1);
+        log2[n] = static_cast<std::uint8_t>(s >> 24);
+    }
+
+    MemoryAccount::book(sizeof logit);
+    int next = 0;
+    for (int x = -2047; x <= 2047; ++x) {
+        int v = logistic(x);
+        for (int j = next; j <= v; ++j) logit[j] = static_cast<std::int16_t>(x);
+        next = v + 1;
+    }
+    logit[4095] = 2047;
+}
+
+const LogisticTables logisticTables;
+
+}  // namespace korvo

@@ -1,0 +1,35 @@
+// MatchModel: finds the most recent earlier occurrence of the last bytes in
+// the history and predicts that the byte which followed it follows again,
+// with a confidence that grows with the match length. Runs on every bit at
+// every level; the length it reports switches the predictor to its
+// long-repetition path. Adds two inputs.
+#pragma once
+
+#include <cstdint>
+
+#include "model/CodingState.hpp"
+#include "model/Mixer.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+class MatchModel {
+public:
+    explicit MatchModel(CodingState& state);
+    // Adds two inputs; returns the length found at the start of this byte.
+    int mix(Mixer& mixer);
+
+    int length() const { return length_; }
+    std::int32_t pointer() const { return pointer_; }
+
+private:
+    CodingState& state_;
+    ModelArray<std::uint32_t> table_;
+    std::uint32_t mask_;
+    std::uint32_t hash_ = 0;
+    int length_ = 0;
+    std::int32_t pointer_ = 0;
+    int reported_ = 0;
+};
+
+}  // namespace korvo

@@ -1,0 +1,60 @@
+// Mixer: the gated two-layer neural mixer. Models add logit inputs; each of
+// several selectors picks one weight set from a bank by a small context; the
+// selected sets' dot products are squashed to probabilities, which a small
+// second-layer mixer combines. After each bit every selected set is trained
+// along the coding-cost gradient, in exact 16-bit fixed point.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "model/Logistic.hpp"
+#include "model/MixerKernels.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+class Mixer {
+public:
+    // n inputs, m weight sets, s selectors, initial weight w.
+    Mixer(int n, int m, int s, int w);
+
+    void add(int x) { inputs_[inputCount_++] = static_cast<std::int16_t>(x); }
+    void select(int context, int range) {
+        selected_[selectedCount_++] = base_ + context;
+        base_ += range;
+    }
+    // Trains the sets selected for the previous bit with `bit`, then clears
+    // the inputs and selections.
+    void train(int bit);
+    int predict();
+    // Drops the inputs and selections of the current bit without training.
+    void discard() { inputCount_ = selectedCount_ = base_ = 0; }
+
+    int width() const { return width_; }
+    int inputCount() const { return inputCount_; }
+    int selectedCount() const { return selectedCount_; }
+    int base() const { return base_; }
+    int output(int i) const { return outputs_[i]; }
+    const std::int16_t* weights(int set) const { return weights_.data() + std::size_t(set) * width_; }
+    std::int16_t* weights(int set) { return weights_.data() + std::size_t(set) * width_; }
+    const std::int16_t* inputs() const { return inputs_.data(); }
+    Mixer* secondLayer() { return secondLayer_.get(); }
+
+private:
+    int width_;
+    int setCount_;
+    int selectorCount_;
+    ModelArray<std::int16_t> inputs_;
+    ModelArray<std::int16_t> weights_;
+    ModelArray<std::int32_t> selected_;
+    ModelArray<std::int32_t> outputs_;
+    int selectedCount_ = 0;
+    int base_ = 0;
+    int inputCount_ = 0;
+    int lastBit_ = 0;
+    std::unique_ptr<Mixer> secondLayer_;
+    const MixerKernels& kernels_;
+};
+
+}  // namespace korvo

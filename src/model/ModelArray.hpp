@@ -1,0 +1,95 @@
+// ModelArray: the zero-filled, optionally aligned container of every model
+// table. It books its size in the MemoryAccount when created and releases it
+// when destroyed; an allocation failure throws OutOfMemory.
+//
+// An aligned array allocates the element bytes plus the alignment and starts
+// at the first multiple of the alignment strictly above the block's start;
+// the booked size is the element bytes plus the alignment (or the element
+// bytes alone without alignment). A count of zero or less allocates nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+
+#include "model/MemoryAccount.hpp"
+
+namespace korvo {
+
+struct OutOfMemory : std::runtime_error {
+    OutOfMemory() : std::runtime_error("Out of memory") {}
+};
+
+template <typename T>
+class ModelArray {
+    static_assert(std::is_trivially_copyable_v<T>, "model tables hold plain values");
+
+public:
+    ModelArray() = default;
+    explicit ModelArray(std::int64_t count, int alignment = 0) { create(count, alignment); }
+    ModelArray(const ModelArray&) = delete;
+    ModelArray& operator=(const ModelArray&) = delete;
+    ModelArray(ModelArray&& other) noexcept { take(other); }
+    ModelArray& operator=(ModelArray&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            take(other);
+        }
+        return *this;
+    }
+    ~ModelArray() { destroy(); }
+
+    void create(std::int64_t count, int alignment = 0) {
+        destroy();
+        if (count <= 0) return;
+        std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
+        booked_ = bytes + alignment;
+        MemoryAccount::book(booked_);
+        block_ = std::calloc(static_cast<std::size_t>(booked_), 1);
+        if (!block_) throw OutOfMemory();
+        auto start = reinterpret_cast<std::uintptr_t>(block_);
+        if (alignment > 0) start = (start + alignment) & ~static_cast<std::uintptr_t>(alignment - 1);
+        data_ = reinterpret_cast<T*>(start);
+        count_ = count;
+    }
+
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    std::int64_t size() const { return count_; }
+    std::int64_t bookedBytes() const { return booked_; }
+    bool empty() const { return count_ == 0; }
+
+private:
+    void destroy() {
+        if (block_) {
+            std::free(block_);
+            MemoryAccount::release(booked_);
+        }
+        block_ = nullptr;
+        data_ = nullptr;
+        count_ = 0;
+        booked_ = 0;
+    }
+    void take(ModelArray& other) {
+        block_ = other.block_;
+        data_ = other.data_;
+        count_ = other.count_;
+        booked_ = other.booked_;
+        other.block_ = nullptr;
+        other.data_ = nullptr;
+        other.count_ = 0;
+        other.booked_ = 0;
+    }
+
+    void* block_ = nullptr;
+    T* data_ = nullptr;
+    std::int64_t count_ = 0;
+    std::int64_t booked_ = 0;
+};
+
+}  // namespace korvo

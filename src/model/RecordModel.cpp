@@ -1,0 +1,7 @@
+#include "model/RecordModel.hpp"
+
+namespace korvo {
+
+void RecordModel::mix(Mixer&) { (void)state_; }
+
+}  // namespace korvo

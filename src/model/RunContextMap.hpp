@@ -1,0 +1,63 @@
+// RunContextMap: a light context map that keeps, per context, only the last
+// byte seen and how often it repeated, and adds one input per bit.
+#pragma once
+
+#include <cstdint>
+
+#include "model/CodingState.hpp"
+#include "model/Mixer.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+// One element of the run table, searched in groups of 8.
+struct RunElement {
+    std::uint16_t checksum;
+    std::uint8_t count;
+    std::uint8_t value;
+};
+static_assert(sizeof(RunElement) == 4);
+
+class RunTable {
+public:
+    explicit RunTable(std::int64_t memoryBytes) : elements_(memoryBytes / 4, 64) {}
+    // Finds or claims the element of hash h and moves it to the front of its group.
+    RunElement* lookup(std::uint32_t h);
+    std::int64_t size() const { return elements_.size(); }
+    const RunElement& at(std::int64_t i) const { return elements_[static_cast<std::size_t>(i)]; }
+    RunElement& at(std::int64_t i) { return elements_[static_cast<std::size_t>(i)]; }
+
+private:
+    ModelArray<RunElement> elements_;
+};
+
+class RunContextMap {
+public:
+    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes) {
+        current_ = table_.lookup(0);
+    }
+    // Only at bit position 0.
+    void setContext(std::uint32_t h);
+    // Once per bit: adds one input; returns 1 when the context has been seen.
+    int mix(Mixer& mixer) {
+        const int c0 = state_.partialByte;
+        const int p = state_.bitPosition;
+        const int v = current_->value;
+        if (((v + 256) >> (8 - p)) == c0) {
+            int magnitude = scaledLog2(current_->count + 1) * 8;
+            mixer.add(((v >> (7 - p)) & 1) ? magnitude : -magnitude);
+        } else {
+            mixer.add(0);
+        }
+        return current_->count != 0;
+    }
+    const RunElement& current() const { return *current_; }
+    RunTable& table() { return table_; }
+
+private:
+    CodingState& state_;
+    RunTable table_;
+    RunElement* current_;
+};
+
+}  // namespace korvo

@@ -1,0 +1,7 @@
+#include "model/SparseModel.hpp"
+
+namespace korvo {
+
+void SparseModel::mix(Mixer&) { (void)state_; }
+
+}  // namespace korvo

@@ -1,0 +1,93 @@
+#include "platform/File.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+namespace korvo {
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+
+void giveBuffer(std::FILE* stream) {
+    if (stream) std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
+}
+}  // namespace
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        stream_ = other.stream_;
+        failed_ = other.failed_;
+        owned_ = other.owned_;
+        other.stream_ = nullptr;
+    }
+    return *this;
+}
+
+File File::open(const std::string& path, const char* mode) {
+    std::FILE* stream = std::fopen(path.c_str(), mode);
+    giveBuffer(stream);
+    return File(stream);
+}
+
+File File::standardInput() {
+    File f(stdin);
+    f.owned_ = false;
+    return f;
+}
+
+File File::temporary() {
+    std::FILE* stream = std::tmpfile();
+    giveBuffer(stream);
+    return File(stream);
+}
+
+std::size_t File::read(void* buffer, std::size_t count) {
+    return std::fread(buffer, 1, count, stream_);
+}
+
+void File::write(const void* buffer, std::size_t count) {
+    if (count && std::fwrite(buffer, 1, count, stream_) != count) failed_ = true;
+}
+
+void File::seek(std::int64_t offset) { std::fseek(stream_, static_cast<long>(offset), SEEK_SET); }
+
+void File::seekEnd() { std::fseek(stream_, 0, SEEK_END); }
+
+std::int64_t File::tell() { return std::ftell(stream_); }
+
+std::int64_t File::size() {
+    std::int64_t here = tell();
+    seekEnd();
+    std::int64_t end = tell();
+    seek(here);
+    return end;
+}
+
+bool File::flush() {
+    if (!stream_) return true;
+    if (std::fflush(stream_) != 0) failed_ = true;
+    return !writeFailed();
+}
+
+bool File::close() {
+    if (!stream_) return true;
+    bool ok = !writeFailed();
+    if (!owned_) {
+        stream_ = nullptr;
+        return ok;
+    }
+    if (std::fclose(stream_) != 0) ok = false;
+    stream_ = nullptr;
+    if (!ok) failed_ = true;
+    return ok;
+}
+
+void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
+
+void reportSystemError(const std::string& name, int errorNumber) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errorNumber));
+}
+
+}  // namespace korvo
