@@ -1,19 +1,34 @@
-// X86Model: (being written) a level-4 model on the predictor's general path.
+// X86Model: x86 machine code (the output of the call/jump transform). It
+// does not decode instructions: for each of the twelve most recent byte
+// offsets it assumes an opcode just before that offset and forms a context of
+// the presumed prefixes, opcode and ModR/M fields; the offset that matches
+// the real instruction boundary carries the instruction's structure. Feeds 12
+// contexts through one ContextMap (72 mixer inputs).
 #pragma once
 
+#include <cstdint>
+
 #include "model/CodingState.hpp"
+#include "model/ContextMap.hpp"
 #include "model/Mixer.hpp"
 
 namespace korvo {
 
 class X86Model {
 public:
-    explicit X86Model(CodingState& state) : state_(state) {}
+    static constexpr int kContexts = 12;
+
+    explicit X86Model(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.
     void mix(Mixer& mixer);
 
+    // The context of an instruction whose opcode is byteBack(i + 1), with x
+    // in bits 20 and up.
+    static std::uint32_t instructionContext(const CodingState& state, int i, std::uint32_t x);
+
 private:
     CodingState& state_;
+    ContextMap x86Map_;
 };
 
 }  // namespace korvo
