@@ -1,0 +1,316 @@
+// The command line: usage text, options, the exact bytes of the smallest
+// archives, names from standard input and the rules by which an existing
+// archive's header is accepted or rejected.
+#include "cli/CliHelper.hpp"
+
+namespace korvo::cli {
+namespace {
+
+const std::string kUsageBody =
+    "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor (Windows):\n"
+    "  dir/b | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
+    "(uses 21, 28, 42 MB)\n-4 -5 -6 -7 -8 = smaller (uses 120, 225, 450, 900, 1800 MB)\nlevel -4 is "
+    "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
+    "more < archive\n\n";
+
+const std::string kPrompt = "Enter names of files to compress, followed by blank line\n";
+
+// The usage text: two banner lines of free wording, then the fixed body.
+void expectUsage(const std::string& out) {
+    const std::size_t first = out.find('\n');
+    ASSERT_NE(first, std::string::npos);
+    const std::size_t second = out.find('\n', first + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_GT(first, 0u) << "banner line";
+    EXPECT_GT(second, first + 1) << "licence line";
+    EXPECT_EQ(out.substr(second + 1), kUsageBody);
+}
+
+TEST(CommandLine, NoArgumentsPrintsUsageAndSucceeds) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {});
+    EXPECT_EQ(r.code, 0);
+    expectUsage(r.out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
+}
+
+TEST(CommandLine, HelpPrintsUsageAndSucceeds) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {"--help"});
+    EXPECT_EQ(r.code, 0);
+    expectUsage(r.out);
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
+}
+
+TEST(CommandLine, VersionPrintsNameAndVersion) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "korvo " KORVO_VERSION "\n");
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
+}
+
+TEST(CommandLine, LevelOptionWithoutArchivePrintsUsageAndFails) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {"-4"});
+    EXPECT_EQ(r.code, 1);
+    expectUsage(r.out);
+    EXPECT_TRUE(entriesOf(dir.path()).empty());
+}
+
+struct BadOptionCase {
+    std::string option;
+    std::string message;
+};
+
+class BadOption : public ::testing::TestWithParam<BadOptionCase> {};
+
+TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "data");
+    RunResult r = runKorvo(dir.path(), {GetParam().option, "a.kv", "f.tar"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, GetParam().message);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"});
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
+                         ::testing::Values(BadOptionCase{"-x", "Bad option -x (use -0 to -9)\n"},
+                                           // The missing character of a lone "-" is a control byte.
+                                           BadOptionCase{"-", "Bad option -  (use -0 to -9)\n"},
+                                           BadOptionCase{"-\x01", "Bad option -  (use -0 to -9)\n"},
+                                           BadOptionCase{"-\xC3\xA9", "Bad option -  (use -0 to -9)\n"},
+                                           BadOptionCase{"--", "Bad option -- (use -0 to -9)\n"}));
+
+TEST(CommandLine, EmptyArchiveFromAnImmediatelyEmptyInputLine) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {"e.kv"}, "\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kPrompt + "0 -> 12\n");
+    EXPECT_EQ(readFile(dir / "e.kv"), std::string("korvo -4\r\n\x1A\x00", 12));
+}
+
+TEST(CommandLine, EmptyArchiveAtLevelZeroHasNoFlushByte) {
+    TempDir dir;
+    RunResult r = runKorvo(dir.path(), {"-0", "e.kv"}, "\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, kPrompt + "0 -> 11\n");
+    EXPECT_EQ(readFile(dir / "e.kv"), "korvo -0\r\n\x1A");
+}
+
+TEST(CommandLine, SmallestLevelZeroArchiveOfOneEmptyFile) {
+    TempDir dir;
+    writeFile(dir / "a", "");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "a"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "0\ta:  ->    1   \n0 -> 17\n");
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n0\ta\r\n\x1A\x00", 17));
+}
+
+TEST(CommandLine, LevelZeroBodyIsTypeByteAndRawBytes) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "abc");
+    writeFile(dir / "g.tar", "de");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "f.tar", "g.tar"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1) + 1),
+              "3\tf.tar:  ->    4   \n2\tg.tar:  ->    3   \n");
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n2\tg.tar\r\n\x1A\x00" "abc\x00" "de", 36));
+}
+
+TEST(CommandLine, OnlyTheSecondByteOfTheOptionCounts) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "abc");
+    RunResult r = runKorvo(dir.path(), {"-12", "a.kv", "f.tar"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(readFile(dir / "a.kv").substr(0, 10), "korvo -1\r\n");
+}
+
+TEST(CommandLine, NamesFromStandardInput) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "abc");
+    writeFile(dir / "g.tar", "de");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "g.tar\r\nf.tar\n\nignored.tar\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.substr(0, kPrompt.size()), kPrompt);
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n2\tg.tar\r\n3\tf.tar\r\n\x1A\x00" "de\x00" "abc", 36));
+}
+
+TEST(CommandLine, UnterminatedLastInputLineIsNotUsed) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "abc");
+    writeFile(dir / "g.tar", "de");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "f.tar\ng.tar");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
+}
+
+TEST(CommandLine, InputLineIsCutAfter511BytesAndTheNextByteIsLost) {
+    TempDir dir;
+    // A path of exactly 511 bytes that exists: three directories and a file.
+    const std::string part(120, 'd');
+    std::string longName = part + "/" + part + "/" + part + "/" + part + "/";
+    longName += std::string(511 - longName.size(), 'f');
+    ASSERT_EQ(longName.size(), 511u);
+    writeFile(dir / longName, "x");
+    writeFile(dir / "rest.tar", "abc");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, longName + "Qrest.tar\n\n");
+    EXPECT_EQ(r.code, 0);
+    // The cut name exists, but its entry line would not fit in 511 bytes.
+    EXPECT_EQ(r.err, longName + ": name cannot be stored in an archive, left out\n");
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\trest.tar\r\n\x1A\x00" "abc", 27));
+}
+
+TEST(CommandLine, NameWithTabIsStoredAndReadBackWhole) {
+    TempDir dir;
+    writeFile(dir / "src" / "a\tb.tar", "xyz");
+    RunResult c = runKorvo(dir / "src", {"-2", "../a.kv", "a\tb.tar"});
+    ASSERT_EQ(c.code, 0);
+    EXPECT_EQ(readFile(dir / "a.kv").substr(10, 11), "3\ta\tb.tar\r\n");
+    TempDir out;
+    RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
+    EXPECT_EQ(x.code, 0);
+    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "3\ta\tb.tar: extracted  \n");
+    EXPECT_EQ(readFile(out / "a\tb.tar"), "xyz");
+}
+
+// Names that cannot be written into a header are refused while the header
+// is written; the other files are stored as usual.
+class UnstorableName : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+
+TEST_P(UnstorableName, IsReportedAndLeftOut) {
+    const std::string& name = GetParam().first;
+    const std::string& content = GetParam().second;
+    TempDir dir;
+    writeFile(dir / name, content);
+    writeFile(dir / "ok.tar", "abc");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv", name, "ok.tar"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, name + ": name cannot be stored in an archive, left out\n");
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tok.tar\r\n\x1A\x00" "abc", 25));
+}
+
+// 509 name bytes leave room for a one-digit size only: 1 + 1 + 509 = 511.
+const std::string kName509 = std::string(200, 'p') + "/" + std::string(200, 'q') + "/" + std::string(107, 'r');
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, UnstorableName,
+                         ::testing::Values(std::make_pair(std::string("line\nfeed.tar"), std::string("1")),
+                                           std::make_pair(std::string("carriage\rreturn.tar"), std::string("1")),
+                                           std::make_pair(std::string("end\x1Aof.tar"), std::string("1")),
+                                           std::make_pair(kName509, std::string("0123456789"))));
+
+TEST(CommandLine, EntryLineOfExactly511BytesIsStored) {
+    TempDir dir;
+    ASSERT_EQ(kName509.size(), 509u);
+    writeFile(dir / kName509, "012345678");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv", kName509});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    TempDir out;
+    RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
+    EXPECT_EQ(x.code, 0);
+    EXPECT_EQ(readFile(out / kName509), "012345678");
+}
+
+// Archives whose header is rejected, made by hand.
+struct HeaderErrorCase {
+    std::string label;
+    std::string archive;
+    std::string message;  // %s stands for the archive's name
+};
+
+class HeaderError : public ::testing::TestWithParam<HeaderErrorCase> {};
+
+TEST_P(HeaderError, EndsTheRunWithItsMessage) {
+    TempDir dir;
+    writeFile(dir / "x.kv", GetParam().archive);
+    RunResult r = runKorvo(dir.path(), {"x.kv"});
+    EXPECT_EQ(r.code, 1);
+    std::string expected = GetParam().message;
+    expected.replace(expected.find("%s"), 2, "x.kv");
+    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"x.kv"});
+    EXPECT_EQ(readFile(dir / "x.kv"), GetParam().archive) << "an existing file is never replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, HeaderError,
+    ::testing::Values(HeaderErrorCase{"Empty", "", "%s: not a korvo file\n"},
+                      HeaderErrorCase{"OtherProgram", "PK\x03\x04 something\r\n\x1A", "%s: not a korvo file\n"},
+                      HeaderErrorCase{"ShortFirstLine", "korvo\r\n\x1A", "%s: not a korvo file\n"},
+                      HeaderErrorCase{"FirstLineCutByTerminator", "korvo -0\x1A", "%s: not a korvo file\n"},
+                      HeaderErrorCase{"NoTerminator", "korvo -0\r\n3\tf.tar\r\n", "Archive %s is incomplete\n"},
+                      HeaderErrorCase{"OnlyIdentification", "korvo -4\r\n", "Archive %s is incomplete\n"}),
+    [](const ::testing::TestParamInfo<HeaderErrorCase>& info) { return info.param.label; });
+
+// The level is the last byte of the identification line: a level-2 body
+// under "korvo -12" decodes, and a level-4 body under "korvo -x" too.
+class LevelByte : public ::testing::TestWithParam<std::tuple<std::string, std::string>> {};
+
+TEST_P(LevelByte, ComesFromTheLastByteOfTheFirstLine) {
+    const std::string& option = std::get<0>(GetParam());
+    const std::string& firstLine = std::get<1>(GetParam());
+    TempDir dir;
+    std::string content;
+    TestRandom random(7);
+    for (int i = 0; i < 2000; ++i) content.push_back(static_cast<char>("abcab"[random.next() % 5]));
+    writeFile(dir / "f.tar", content);
+    ASSERT_EQ(runKorvo(dir.path(), {option, "a.kv", "f.tar"}).code, 0);
+    std::string archive = readFile(dir / "a.kv");
+    archive.replace(0, archive.find('\r'), firstLine);
+    writeFile(dir / "b.kv", archive);
+    TempDir out;
+    RunResult x = runKorvo(out.path(), {(dir / "b.kv").string()});
+    EXPECT_EQ(x.code, 0);
+    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "2000\tf.tar: extracted  \n");
+    EXPECT_EQ(readFile(out / "f.tar"), content);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, LevelByte,
+                         ::testing::Values(std::make_tuple(std::string("-2"), std::string("korvo -12")),
+                                           std::make_tuple(std::string("-1"), std::string("korvo -3 -1")),
+                                           std::make_tuple(std::string("-4"), std::string("korvo -x")),
+                                           std::make_tuple(std::string("-4"), std::string("korvo -"))));
+
+// Header lines of a level-0 archive made by hand: size parsing, a negative
+// size ending the list, and type bytes that select the identity filter.
+struct HandMadeCase {
+    std::string label;
+    std::string archive;
+    std::string output;  // standard output up to the statistics line
+    std::string stats;   // statistics line without its line end
+    std::vector<std::pair<std::string, std::string>> files;
+};
+
+class HandMadeArchive : public ::testing::TestWithParam<HandMadeCase> {};
+
+TEST_P(HandMadeArchive, IsReadByTheHeaderRules) {
+    TempDir dir;
+    writeFile(dir / "x.kv", GetParam().archive);
+    RunResult r = runKorvo(dir.path(), {"x.kv"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, GetParam().output + GetParam().stats + "\n");
+    for (const auto& [name, content] : GetParam().files) EXPECT_EQ(readFile(dir / name), content) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, HandMadeArchive,
+    ::testing::Values(
+        HandMadeCase{"TypeBytesOneAndSevenAreIdentity",
+                     std::string("korvo -0\r\n2\tone.tar\r\n3\tseven.tar\r\n\x1A\x01xy\x07" "abc", 42),
+                     "2\tone.tar: extracted  \n3\tseven.tar: extracted  \n", "42 -> 5",
+                     {{"one.tar", "xy"}, {"seven.tar", "abc"}}},
+        HandMadeCase{"SizeWithSpacesAndSign", std::string("korvo -0\r\n  +2\tf.tar\r\n\x1A\x00xy", 26),
+                     "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}},
+        HandMadeCase{"NegativeSizeEndsTheList",
+                     std::string("korvo -0\r\n2\tf.tar\r\n-1\tg.tar\r\n1\th.tar\r\n\x1A\x00xy\x00z", 44),
+                     "2\tf.tar: extracted  \n-1\tg.tar: ", "44 -> 1", {{"f.tar", "xy"}}},
+        HandMadeCase{"LineCutByTerminatorIsNoEntry", std::string("korvo -0\r\n2\tf.tar\r\n1\tg\x1A\x00xy", 26),
+                     "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}}),
+    [](const ::testing::TestParamInfo<HandMadeCase>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace korvo::cli
