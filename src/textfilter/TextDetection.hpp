@@ -1,0 +1,26 @@
+// Text detection: samples a candidate file, measures its character and line
+// statistics, matches its words against the catalogued dictionaries and
+// narrows the option word; also chooses the main and short dictionaries.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/File.hpp"
+
+namespace korvo {
+
+// One block of the sampling plan.
+struct SampleBlock {
+    std::int64_t start;
+    std::int64_t length;
+};
+
+// The blocks sampled from a file of `size` bytes (none when there is nothing
+// to sample); `nominal` receives the nominal sample size S.
+int samplingPlan(std::int64_t size, int blockSize, int blockCount, SampleBlock* blocks, std::int64_t& nominal);
+
+// Returns the new option word (also stored in the text transform) and leaves
+// the file positioned at its start.
+std::int32_t detectText(File& file, int blockSize, int blockCount);
+
+}  // namespace korvo

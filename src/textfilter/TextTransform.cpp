@@ -1,0 +1,23 @@
+// TextTransform: construction of the process-wide text transform object.
+#include "textfilter/TextTransform.hpp"
+
+namespace korvo {
+
+bool abortText = false;
+
+TextTransform::TextTransform() {
+    for (int i = 0; i < LINE_CONTEXTS; ++i) spaceCounts[i] = breakCounts[i] = 1;
+}
+
+TextTransform& textTransform() {
+    static TextTransform transform;
+    return transform;
+}
+
+void applyModePreset() {
+    TextTransform& t = textTransform();
+    t.textOptions = MODE3_OPTIONS;
+    t.shorterWordBase = 4;
+}
+
+}  // namespace korvo
