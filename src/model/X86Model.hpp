@@ -25,6 +25,7 @@ public:
     // The context of an instruction whose opcode is byteBack(i + 1), with x
     // in bits 20 and up.
     static std::uint32_t instructionContext(const CodingState& state, int i, std::uint32_t x);
+    const ContextMap& map() const { return x86Map_; }
 
 private:
     CodingState& state_;
