@@ -4,10 +4,7 @@
 #include "filters/ClassifyFile.hpp"
 #include "filters/X86Filter.hpp"
 #include "model/CodingState.hpp"
-#if __has_include("filters/TextSegmentFilter.hpp")
 #include "filters/TextSegmentFilter.hpp"
-#define KORVO_HAVE_TEXT_FILTER 1
-#endif
 
 namespace korvo {
 
@@ -17,11 +14,9 @@ std::unique_ptr<Filter> makeFilter(const std::string* name, ArithmeticCoder* cod
     switch (state.segmentType) {
     case 2:
         return std::make_unique<X86Filter>(coder, state);
-#ifdef KORVO_HAVE_TEXT_FILTER
     case 3:
     case 4:
         return std::make_unique<TextSegmentFilter>(coder, state);
-#endif
     default:
         return std::make_unique<IdentityFilter>(coder, state);
     }

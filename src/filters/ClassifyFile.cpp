@@ -1,10 +1,7 @@
 #include "filters/ClassifyFile.hpp"
 
 #include "platform/File.hpp"
-#if __has_include("textfilter/TextTransform.hpp")
 #include "textfilter/TextTransform.hpp"
-#define KORVO_HAVE_TEXT 1
-#endif
 
 namespace korvo {
 
@@ -36,21 +33,15 @@ void classifyFile(const std::string& name, CodingState& state) {
         return;
     }
     if (hasExcludedExtension(name)) return;
-#ifdef KORVO_HAVE_TEXT
     applyModePreset();
     if (sampleIndexEmpty()) discoverDictionaries();
     file.rewind();
     if (detectText(file, 10240, 5) > 0) state.segmentType = (textTransform().textOptions & OPTION_PURE_TEXT) ? 4 : 3;
-#endif
 }
 
 TextDetectionResults lastTextDetection() {
-#ifdef KORVO_HAVE_TEXT
     const TextTransform& t = textTransform();
     return {t.mainDictIndex, t.shortDictIndex, t.textOptions};
-#else
-    return {0, 0, 0};
-#endif
 }
 
 }  // namespace korvo
