@@ -167,6 +167,15 @@ std::string createArchive(const std::string& archiveName, char levelChar, const 
 
     std::vector<std::string> names = given.empty() ? readNamesFromInput() : given;
     names = expandDirectories(names);
+    // A directory named among the files can hold the archive being written;
+    // it is never one of its own files.
+    struct stat self;
+    if (::fstat(::fileno(stream), &self) == 0) {
+        std::erase_if(names, [&self](const std::string& name) {
+            struct stat info;
+            return ::stat(name.c_str(), &info) == 0 && info.st_dev == self.st_dev && info.st_ino == self.st_ino;
+        });
+    }
 
     std::multimap<std::int32_t, std::string> ordered;
     for (const std::string& name : names) {

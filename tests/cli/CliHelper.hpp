@@ -166,6 +166,21 @@ private:
     std::uint32_t state_;
 };
 
+// Standard output up to (not including) the statistics line.
+inline std::string perFileLines(const std::string& out) {
+    std::size_t end = out.rfind('\n', out.size() - 2);
+    return end == std::string::npos ? std::string() : out.substr(0, end + 1);
+}
+
+// The statistics line: "<a> -> <b>", then a rate part when time was measured.
+inline void expectStats(const std::string& out, const std::string& figures) {
+    std::size_t start = out.rfind('\n', out.size() - 2);
+    std::string line = out.substr(start == std::string::npos ? 0 : start + 1);
+    ASSERT_EQ(line.substr(0, figures.size()), figures) << line;
+    const std::string rest = line.substr(figures.size());
+    EXPECT_TRUE(rest == "\n" || rest.substr(0, 2) == " (") << line;
+}
+
 // SHA-256 of a byte string, as 64 lower-case hex digits.
 inline std::string sha256(const std::string& data) {
     static constexpr std::uint32_t k[64] = {

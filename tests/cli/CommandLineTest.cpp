@@ -280,7 +280,7 @@ struct HandMadeCase {
     std::string label;
     std::string archive;
     std::string output;  // standard output up to the statistics line
-    std::string stats;   // statistics line without its line end
+    std::string stats;   // last line up to the statistics' figures
     std::vector<std::pair<std::string, std::string>> files;
 };
 
@@ -292,7 +292,8 @@ TEST_P(HandMadeArchive, IsReadByTheHeaderRules) {
     RunResult r = runKorvo(dir.path(), {"x.kv"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, GetParam().output + GetParam().stats + "\n");
+    EXPECT_EQ(perFileLines(r.out), GetParam().output);
+    expectStats(r.out, GetParam().stats);
     for (const auto& [name, content] : GetParam().files) EXPECT_EQ(readFile(dir / name), content) << name;
 }
 
@@ -307,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}},
         HandMadeCase{"NegativeSizeEndsTheList",
                      std::string("korvo -0\r\n2\tf.tar\r\n-1\tg.tar\r\n1\th.tar\r\n\x1A\x00xy\x00z", 44),
-                     "2\tf.tar: extracted  \n-1\tg.tar: ", "44 -> 1", {{"f.tar", "xy"}}},
+                     "2\tf.tar: extracted  \n", "-1\tg.tar: 44 -> 1", {{"f.tar", "xy"}}},
         HandMadeCase{"LineCutByTerminatorIsNoEntry", std::string("korvo -0\r\n2\tf.tar\r\n1\tg\x1A\x00xy", 26),
                      "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}}),
     [](const ::testing::TestParamInfo<HandMadeCase>& info) { return info.param.label; });
