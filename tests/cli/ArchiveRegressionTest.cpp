@@ -1,0 +1,194 @@
+// Pins the exact archives of a fixed set of inputs at several levels by
+// their SHA-256.
+//
+// An optimisation must leave every hash below unchanged. A change that
+// alters the archive format on purpose (a conformance fix) changes them: its
+// commit must say so and update the table in the same commit.
+//
+// The inputs are generated here (plus two small corpus files) and stored
+// under names with an extension that keeps them from text detection, so the
+// pins cover the coder, the models and the x86 transform; text inputs get
+// their own rows with the text transform.
+#include <cctype>
+
+#include "cli/CliHelper.hpp"
+
+namespace korvo::cli {
+namespace {
+
+std::string textLike() {
+    static const char* words[] = {"the ",   "of ",    "archive ", "and ",  "model ", "context ", "a ",
+                                  "bit ",   "mixer ", "to ",      "in ",   "byte ",  "state ",   "is ",
+                                  "which ", "map, ",  "order ",   "hash. ", "\n",    "table "};
+    TestRandom random(11);
+    std::string s;
+    while (s.size() < 12000) s += words[(random.next() >> 8) % 20];
+    return s;
+}
+
+std::string binary() {
+    TestRandom random(12);
+    std::string s;
+    for (int i = 0; i < 8000; ++i) {
+        // Mostly small values with a few structures: a 16-bit counter, noise.
+        if (i % 4 == 0) s.push_back(static_cast<char>(i >> 4));
+        else if (i % 4 == 1) s.push_back(static_cast<char>(random.byte() & 0x0F));
+        else s.push_back(static_cast<char>(random.byte()));
+    }
+    return s;
+}
+
+std::string repetitive() {
+    TestRandom random(13);
+    std::string block;
+    for (int i = 0; i < 600; ++i) block.push_back(static_cast<char>(random.byte()));
+    std::string s;
+    for (int k = 0; k < 12; ++k) {
+        s += block;
+        s += std::string(static_cast<std::size_t>(50 + k * 20), static_cast<char>('a' + k));
+    }
+    return s;
+}
+
+// An executable-like file: "MZ", a small header, then code with dense
+// E8/E9 call and jump instructions whose targets are near each other.
+std::string executableLike() {
+    TestRandom random(14);
+    std::string s = "MZ";
+    s += std::string(62, '\0');
+    while (s.size() < 10000) {
+        const std::uint32_t r = random.next();
+        if ((r & 3) == 0) {
+            s.push_back(static_cast<char>((r & 4) ? 0xE8 : 0xE9));
+            const std::uint32_t target = 0x1000u + ((r >> 8) & 0x3FFu) * 16u - static_cast<std::uint32_t>(s.size());
+            for (int b = 0; b < 4; ++b) s.push_back(static_cast<char>((target >> (8 * b)) & 0xFF));
+        } else {
+            static const unsigned char ops[] = {0x55, 0x8B, 0xEC, 0x83, 0xC4, 0x5D, 0xC3, 0x50, 0x6A, 0x00, 0x89, 0x45};
+            s.push_back(static_cast<char>(ops[(r >> 4) % 12]));
+        }
+    }
+    return s;
+}
+
+struct Input {
+    std::string name;
+    std::string content;
+};
+
+const std::vector<Input>& inputs() {
+    static const std::vector<Input> all = [] {
+        const fs::path corpus = fs::path(KORVO_SHARED_DIR) / "corpus";
+        return std::vector<Input>{
+            {"text.tar", textLike()},
+            {"binary.tar", binary()},
+            {"repetitive.tar", repetitive()},
+            {"program.exe", executableLike()},
+            {"empty.tar", ""},
+            {"grammar.lsp.tar", readFile(corpus / "canterbury" / "grammar.lsp")},
+            {"obj1.tar", readFile(corpus / "calgary" / "obj1")},
+        };
+    }();
+    return all;
+}
+
+TEST(ArchiveRegression, HashOfTheTestIsSha256) {
+    EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(sha256(std::string(1000000, 'a')), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
+}
+
+struct Pin {
+    std::string set;  // one input's name, or "all" for every input in one archive
+    int level;
+    std::string sha256;
+};
+
+class ArchiveRegression : public ::testing::TestWithParam<Pin> {};
+
+TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
+    TempDir dir;
+    const fs::path in = dir.sub("in");
+    std::vector<std::string> names;
+    for (const Input& input : inputs()) {
+        if (GetParam().set != "all" && GetParam().set != input.name) continue;
+        writeFile(in / input.name, input.content);
+        names.push_back(input.name);
+    }
+    ASSERT_FALSE(names.empty());
+    std::vector<std::string> args{"-" + std::to_string(GetParam().level), "../a.kv"};
+    args.insert(args.end(), names.begin(), names.end());
+    RunResult r = runKorvo(in, args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string archive = readFile(dir / "a.kv");
+    EXPECT_EQ(sha256(archive), GetParam().sha256) << "archive of " << archive.size() << " bytes";
+}
+
+// The mixer's vector kernels compute exactly what the scalar definitions do,
+// so the choice of kernel (KORVO_KERNELS) never shows in an archive.
+TEST(ArchiveRegression, ArchiveDoesNotDependOnTheMixerKernels) {
+    TempDir dir;
+    const fs::path in = dir.sub("in");
+    std::vector<std::string> args{"-1", "../a.kv"};
+    for (const Input& input : inputs()) {
+        writeFile(in / input.name, input.content);
+        args.push_back(input.name);
+    }
+    std::string hashes[3];
+    const char* kernels[3] = {"scalar", "sse2", "avx2"};
+    for (int k = 0; k < 3; ++k) {
+        ::setenv("KORVO_KERNELS", kernels[k], 1);
+        RunResult r = runKorvo(in, args);
+        ::unsetenv("KORVO_KERNELS");
+        ASSERT_EQ(r.code, 0) << r.err;
+        hashes[k] = sha256(readFile(dir / "a.kv"));
+        fs::remove(dir / "a.kv");
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+std::string pinName(const ::testing::TestParamInfo<Pin>& info) {
+    std::string name;
+    for (char c : info.param.set) name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+    return name + "_level" + std::to_string(info.param.level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pinned, ArchiveRegression, ::testing::ValuesIn(std::vector<Pin>{
+    {"text.tar", 0, "e41cba43c5214a61efbe44d5908510ffdf68f1575f1d1ba6891b719646f30b8c"},
+    {"text.tar", 1, "061e76a11d9f4ded7b5cc8bd98b942d0f7fdd32fb4d7b2964141b8f7a0b91ed6"},
+    {"text.tar", 2, "18d33afcc91d4dd21dc99f0db77e14efee33633ed26b9e917d2053a3022334ba"},
+    {"text.tar", 3, "6d7c893e1b5cffb1d837783ce32ccfc580e099965d382eaa036214d4d18b74e5"},
+    {"binary.tar", 0, "a8a98405c398946f638c28439e29bfeb6df57e35b5ae16c0e717f28edfa780e5"},
+    {"binary.tar", 1, "7ea2225c23140f0f690f73275cc0ea9a2115c8f9238ef3351f0f70aa3e72ec57"},
+    {"binary.tar", 2, "d7dc644606af5ba7f066d8e45c3f9540dc580f6dda5dfbceec00e3ea99923311"},
+    {"binary.tar", 3, "487cc809b500e38e111180a6cf2265779a156195276e478ad17d10234c1d4794"},
+    {"repetitive.tar", 0, "e768cad3db1875747b3c9e2ace33ad5a61cc1650148f6b9833cbc4b19bc65b6a"},
+    {"repetitive.tar", 1, "108410cb609336db3807cf8e3f29d6abd11c91b558b746dd6e17e0c9f92a3aa8"},
+    {"repetitive.tar", 2, "785c599aefdb3ba020d3b190fb495b8a06ce0626ff0994f36fe162b460be36f8"},
+    {"repetitive.tar", 3, "1b98732c202ef17cd1910fcb5bd58139bc9a9829131de4d83109886d9624c14f"},
+    {"program.exe", 0, "4533d02b3a58a276a56490c4f55d6d8cbfdf1f68394858598278f3b4b7e02266"},
+    {"program.exe", 1, "53b1598373a617ff81895d97eba50f8aa63ef959f8ed4e346ea53008adc92420"},
+    {"program.exe", 2, "3fbb60dd6a0d210a0e20c73407fa052747dccc8352d22f47e42ffe049691d93a"},
+    {"program.exe", 3, "52eb98545a9f757875c4e87aeee693f43dd1b1abe3f2a15dafc41f6aa2faaa4c"},
+    {"empty.tar", 0, "cc73bbeb27931cb28270c04e4e75cff6b3dd856941068a1756917551d028eeab"},
+    {"empty.tar", 1, "dda03228de6360f4b3236da005d5ccf6c980957af6d97cf83453a400b5193e34"},
+    {"empty.tar", 2, "17b193fa432ac77842e54d3f4aa2f56481f1a19231516ad7f1fee8de1e2fc02b"},
+    {"empty.tar", 3, "0c1e03574f38fcce37624657fe515476e825ca0b2f2d2f6f11f759ffe07d421a"},
+    {"grammar.lsp.tar", 0, "b94120591a19dabcb8b74a4131859f0a54143e91102074a3620a3adc30718c01"},
+    {"grammar.lsp.tar", 1, "e6796afc988268d77c2714297071e7402fb6cf54dbf18f7362771d513dd1e44d"},
+    {"grammar.lsp.tar", 2, "2a23f6612750d0dc626f78da124bff21d5f5a1ffc85d3ce9ef9e91d37946549b"},
+    {"grammar.lsp.tar", 3, "55c6d4bda46bb6aca61fccd6bb55647188ca64624b6e53e3c3383dd1da2dfb0c"},
+    {"obj1.tar", 0, "9e03a4a24e1cd455924035d12567e7c490b390349f885e4d2413ee9f576fcb29"},
+    {"obj1.tar", 1, "f52382c0a0bd53ec87ee329c0f121a09e1c9d6e3f32741c0a9049964f071f109"},
+    {"obj1.tar", 2, "46f7d7accb4ee66ffe926058dfd758f15669351b392c4df1bec3d8eb90a5e71c"},
+    {"obj1.tar", 3, "d3adde240a8ec81905dbbd8b518fb13c0cf4b27c0aaf99cfe577602ff4256572"},
+    {"all", 0, "0cef1919ad383b2a29c7f7c959df3cf43ba8a1b1af583e8109d6616807b86a7a"},
+    {"all", 1, "94f8c07811f13533811bc07ae422c8d2434f258a23ddaec78ba4c459ee922fe0"},
+    {"all", 2, "39f7ebac20d99afeb0041ba0ecf64f97098f6e9f821286b4ca0f8359bd766ae8"},
+    {"all", 3, "9dc17e6ce81cf0ddfc3f55b2e57581fdb21bd75e23663e23cf982f93893fb50c"},
+}), pinName);
+
+}  // namespace
+}  // namespace korvo::cli
