@@ -91,8 +91,21 @@ int ContextMap::mix(Mixer& mixer) {
             slots_[i] = kNone;
         } else if (p == 1 || p == 3 || p == 6) {
             slots_[i] = bases_[i] + 1 + (c0 & 1);
+            if (p == 1) {
+                // The lookup at bit 2 goes to bucket hash + c0 * 2 + (next bit):
+                // load both candidates while bit 1 is coded.
+                const std::uint32_t next = hashes_[i] + static_cast<std::uint32_t>(c0) * 2u;
+                prefetchBucket(next);
+                prefetchBucket(next + 1u);
+            }
         } else if (p == 4 || p == 7) {
             slots_[i] = bases_[i] + 3 + (c0 & 3);
+            if (p == 4) {
+                // Likewise for the lookup at bit 5.
+                const std::uint32_t next = hashes_[i] + static_cast<std::uint32_t>(c0) * 2u;
+                prefetchBucket(next);
+                prefetchBucket(next + 1u);
+            }
         } else {
             const std::uint32_t h = hashes_[i];
             const std::uint32_t slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);

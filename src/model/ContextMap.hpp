@@ -29,7 +29,12 @@ public:
     // Only at bit position 0, K times per byte in a fixed order, before mix().
     void setContext(std::uint32_t h) {
         int i = setCount_;
-        hashes_[i] = finalise(h, static_cast<std::uint32_t>(i));
+        const std::uint32_t f = finalise(h, static_cast<std::uint32_t>(i));
+        hashes_[i] = f;
+        // The first lookup of this context, in the next mix(), is at bucket
+        // f + 1 (partial byte 1): start loading it now, so that the K misses
+        // of a byte overlap instead of following one another.
+        prefetchBucket(f + 1u);
         setCount_ = i + 1;
     }
     // Once per bit: adds 6 inputs per registered context; returns the number
@@ -58,6 +63,10 @@ public:
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
 
 private:
+    void prefetchBucket(std::uint32_t bucketNumber) const {
+        __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & bucketMask_) * 64, 1);
+    }
+
     CodingState& state_;
     ModelArray<std::uint8_t> buckets_;
     std::uint8_t* table_;
