@@ -1,0 +1,109 @@
+// Fuzz target: the archive reader. The input is written as an archive into a
+// fresh directory and korvo is run on it in-process, so the header parser,
+// the decoder, every filter's decode and the extraction and comparison paths
+// see arbitrary bytes.
+//
+// The level character is forced to 0..2, so that the model tables stay
+// small, and inputs whose header declares more than 64 KiB in all are
+// skipped, so that one input cannot run for minutes.
+//
+// The directory holds a file "c" (entries of that name are compared, not
+// extracted), a symbolic link "l" to a file outside the directory and a
+// symbolic link "d" to the directory above it. After the run nothing may
+// have appeared outside the directory and "c" must be unchanged.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/ProgramFlow.hpp"
+#include "fuzz/FuzzSupport.hpp"
+
+namespace {
+
+constexpr std::int64_t kMaxDeclared = 64 * 1024;
+constexpr std::size_t kMaxLine = 511;
+const std::string kCompared = "compared file\n";
+
+// The header lines as the program's line reader sees them: a line feed ends
+// a line, carriage returns are dropped, 511 bytes at most (the next byte is
+// lost), and a line cut off by 0x1A or the end is no line. `lastKept` is the
+// input offset of the last byte kept in the line.
+struct Line {
+    std::string text;
+    std::size_t lastKept = 0;
+};
+
+std::optional<Line> nextLine(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+    Line line;
+    while (at < size) {
+        const std::uint8_t c = data[at++];
+        if (c == 0x1A) return std::nullopt;
+        if (c == '\n') return line;
+        if (c == '\r') continue;
+        if (line.text.size() == kMaxLine) return line;
+        line.text.push_back(static_cast<char>(c));
+        line.lastKept = at - 1;
+    }
+    return std::nullopt;
+}
+
+// The leading number of an entry line, as the reader parses it.
+std::int64_t entrySize(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    std::int64_t value = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        value = value * 10 + (line[i++] - '0');
+        if (value > INT32_MAX) return -1;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    korvo::fuzz::quietProcess();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> archive(data, data + size);
+    std::size_t at = 0;
+    std::optional<Line> first = nextLine(archive.data(), archive.size(), at);
+    if (first && first->text.compare(0, 7, "korvo -") == 0) {
+        std::uint8_t& level = archive[first->lastKept];
+        if (level < '0' || level > '2') level = static_cast<std::uint8_t>('0' + level % 3);
+        std::int64_t total = 0;
+        while (std::optional<Line> line = nextLine(archive.data(), archive.size(), at)) {
+            const std::int64_t entry = entrySize(line->text);
+            if (entry < 0) break;
+            total += entry;
+            if (total > kMaxDeclared) return -1;  // not added to the corpus
+        }
+    }
+
+    korvo::fuzz::resetProcessState();
+    korvo::fuzz::Scratch scratch;
+    korvo::fuzz::writeBytes(scratch.work() / "archive.kv", archive.data(), archive.size());
+    korvo::fuzz::writeBytes(scratch.work() / "c", reinterpret_cast<const std::uint8_t*>(kCompared.data()),
+                            kCompared.size());
+    std::error_code ignored;
+    korvo::fuzz::fs::create_symlink("../outside", scratch.work() / "l", ignored);
+    korvo::fuzz::fs::create_directory_symlink("..", scratch.work() / "d", ignored);
+
+    korvo::runKorvo({"archive.kv"});
+
+    if (scratch.escaped()) {
+        std::fprintf(stderr, "a file was written outside the working directory\n");
+        std::abort();
+    }
+    if (korvo::fuzz::readBytes(scratch.work() / "c") != kCompared) {
+        std::fprintf(stderr, "an existing file was changed\n");
+        std::abort();
+    }
+    return 0;
+}

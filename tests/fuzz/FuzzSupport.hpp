@@ -1,0 +1,126 @@
+// Shared helpers of the fuzz targets: a quiet process (standard output goes
+// to /dev/null), a fresh scratch directory per input that the target works
+// in and that is removed afterwards, a bound on the size of any file the
+// process writes, and the reset of the process-wide text transform flag that
+// would otherwise make one input depend on the inputs run before it.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "textfilter/TextTransform.hpp"
+
+namespace korvo::fuzz {
+
+namespace fs = std::filesystem;
+
+// Called once from LLVMFuzzerInitialize: standard output to /dev/null (the
+// program prints a line per file and a progress counter), files limited to
+// 256 MiB (a write beyond fails with EFBIG instead of filling the disk), and
+// the dictionary directory fixed to TextFilter/ beside the target binary.
+inline void quietProcess() {
+    std::fflush(stdout);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull >= 0) {
+        ::dup2(devNull, 1);
+        ::close(devNull);
+    }
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// The process-wide state of the text transform that a run leaves behind and
+// that a fresh process would not have: the corrupt-stream flag (never cleared
+// by the program itself; once set, every later run exits with code 1 and the
+// word encoder stops at once).
+inline void resetProcessState() { korvo::abortText = false; }
+
+// A directory of its own for one input: <base>/korvo-fuzz-XXXXXX/work. The
+// target runs inside work/; on destruction the process returns to the
+// directory it came from and everything is removed. escaped() is true when
+// something other than work/ appeared beside it (a file written outside the
+// working directory).
+class Scratch {
+public:
+    Scratch() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvo-fuzz-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back(0);
+        if (!::mkdtemp(buffer.data())) std::abort();
+        outer_ = buffer.data();
+        work_ = outer_ / "work";
+        fs::create_directory(work_);
+        previous_ = fs::current_path();
+        fs::current_path(work_);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::current_path(previous_, ignored);
+        fs::remove_all(outer_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& work() const { return work_; }
+    const fs::path& outer() const { return outer_; }
+
+    // Entries beside work/ other than those listed as expected.
+    bool escaped(const std::vector<std::string>& expected = {}) const {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(outer_, ignored)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "work") continue;
+            bool known = false;
+            for (const std::string& e : expected) known = known || e == name;
+            if (!known) return true;
+        }
+        return false;
+    }
+
+private:
+    fs::path outer_;
+    fs::path work_;
+    fs::path previous_;
+};
+
+// Runs `run` with standard output sent to `path` instead of /dev/null.
+template <typename Run>
+int withStdoutTo(const fs::path& path, Run run) {
+    std::fflush(stdout);
+    const int saved = ::dup(1);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (saved < 0 || file < 0) std::abort();
+    ::dup2(file, 1);
+    ::close(file);
+    const int code = run();
+    std::fflush(stdout);
+    ::dup2(saved, 1);
+    ::close(saved);
+    return code;
+}
+
+inline void writeBytes(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+inline std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace korvo::fuzz
