@@ -33,6 +33,8 @@ struct HeaderCase {
     const char* notice;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
 class BitmapHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(BitmapHeader, IsRecognisedExactlyAsDescribed) {
@@ -105,6 +107,8 @@ struct TiffCase {
     std::int32_t rowBytes;
     const char* notice;
 };
+
+void PrintTo(const TiffCase& c, std::ostream* os) { *os << c.name; }
 
 class TiffDirectory : public ::testing::TestWithParam<TiffCase> {};
 

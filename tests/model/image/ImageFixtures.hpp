@@ -90,6 +90,7 @@ struct TiffOptions {
     bool bigEndian = false;
     bool samplesPerPixelLast = false;  // tag 277 as the last directory entry
     std::uint32_t firstDirectory = 8;
+    bool pixels = true;  // false: the header and directory only
 };
 
 // An uncompressed TIFF file: header, one directory, then the pixels.
@@ -140,6 +141,7 @@ inline Bytes tiffFile(const TiffOptions& o, std::uint32_t seed = 2) {
         }
     }
     put32(b, 0);
+    if (!o.pixels) return b;
     for (int y = 0; y < o.height; ++y)
         for (int x = 0; x < o.width; ++x)
             for (int c = 0; c < o.samples; ++c) b.push_back(pixelSample(x, y, c, seed));
