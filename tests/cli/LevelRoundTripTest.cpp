@@ -1,0 +1,169 @@
+// Round trips through the built program at levels 4..9: create an archive,
+// run again on it (every file compares "identical") and, for the small cases,
+// extract it elsewhere and compare the bytes. The files cover the level-4 models' kinds of data: text,
+// binary, x86 code (a made-up "MZ" file, and a real PE image when a Debian
+// package has installed one) and the bilevel image geometry.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace korvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        std::string pattern = (fs::temp_directory_path() / "korvo-cli-XXXXXX").string();
+        path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct RunResult {
+    int status;
+    std::string output;
+};
+
+RunResult run(const fs::path& directory, const std::string& arguments) {
+    const fs::path log = directory / "korvo-output.txt";
+    const std::string command =
+        "cd '" + directory.string() + "' && '" KORVO_BINARY "' " + arguments + " > '" + log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(log)};
+    fs::remove(log);
+    return r;
+}
+
+// Code-like bytes behind an "MZ" signature: calls and jumps whose targets
+// repeat, so the transform and the x86 model both have work.
+std::string madeUpExecutable(int size) {
+    std::string out = "MZ";
+    std::uint32_t seed = 12345;
+    while (static_cast<int>(out.size()) < size) {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint32_t target = (seed >> 16) % 64 * 0x40;
+        const std::uint32_t rel = target - static_cast<std::uint32_t>(out.size() + 5);
+        out += static_cast<char>((seed >> 8) % 3 == 0 ? 0xE9 : 0xE8);
+        for (int k = 0; k < 4; ++k) out += static_cast<char>((rel >> (8 * k)) & 255);
+        out += "\x55\x89\xE5\x8B\x45\x08\x5D\xC3";
+    }
+    out.resize(static_cast<std::size_t>(size));
+    return out;
+}
+
+// The first PE image found among files that Debian packages install.
+fs::path installedPeImage() {
+    for (const char* candidate : {"/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi", "/usr/lib/ipxe/snponly.efi",
+                                  "/usr/lib/SYSLINUX.EFI/efi32/syslinux.efi"}) {
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec) && readFile(candidate).rfind("MZ", 0) == 0) return candidate;
+    }
+    return {};
+}
+
+struct LevelCase {
+    const char* name;
+    int level;
+    std::vector<std::string> corpusFiles;  // relative to the shared corpus
+    int madeUpExecutableBytes;             // 0: none
+    bool installedPe;
+    bool extract;  // also extract into a second directory
+};
+
+class LevelRoundTrip : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
+    const LevelCase& c = GetParam();
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path dir = scratch.path();
+
+    std::vector<std::string> names;
+    for (const std::string& relative : c.corpusFiles) {
+        const fs::path source = fs::path(KORVO_SHARED_DIR) / "corpus" / relative;
+        ASSERT_TRUE(fs::exists(source)) << source;
+        names.push_back(source.filename().string());
+        writeFile(dir / names.back(), readFile(source));
+    }
+    if (c.madeUpExecutableBytes > 0) {
+        names.push_back("tool.exe");
+        writeFile(dir / names.back(), madeUpExecutable(c.madeUpExecutableBytes));
+    }
+    if (c.installedPe) {
+        const fs::path pe = installedPeImage();
+        if (pe.empty()) GTEST_SKIP() << "no PE image installed (syslinux-efi or ipxe)";
+        names.push_back(pe.filename().string());
+        writeFile(dir / names.back(), readFile(pe));
+    }
+
+    std::string list;
+    for (const std::string& name : names) list += " '" + name + "'";
+    const RunResult created = run(dir, "-" + std::to_string(c.level) + " archive.kv" + list);
+    ASSERT_EQ(created.status, 0) << created.output;
+    if (c.madeUpExecutableBytes > 0 || c.installedPe) {
+        EXPECT_NE(created.output.find("(x86)"), std::string::npos) << created.output;
+    }
+
+    const RunResult compared = run(dir, "archive.kv");
+    ASSERT_EQ(compared.status, 0) << compared.output;
+    for (const std::string& name : names) {
+        const std::string size = std::to_string(fs::file_size(dir / name));
+        std::istringstream lines(compared.output);
+        bool identical = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(size + "\t" + name + ":", 0) == 0)
+                identical = line.size() >= 11 && line.substr(line.size() - 11) == "identical  ";
+        }
+        EXPECT_TRUE(identical) << name << "\n" << compared.output;
+    }
+
+    if (!c.extract) return;
+    fs::create_directory(dir / "out");
+    const RunResult extracted = run(dir / "out", "../archive.kv");
+    ASSERT_EQ(extracted.status, 0) << extracted.output;
+    for (const std::string& name : names)
+        EXPECT_TRUE(readFile(dir / "out" / name) == readFile(dir / name)) << name << " differs after extraction";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, LevelRoundTrip,
+    ::testing::Values(
+        LevelCase{"BilevelImageLevel4", 4, {"calgary/pic"}, 0, false, false},
+        LevelCase{"InstalledPeLevel4", 4, {}, 0, true, false},
+        LevelCase{"Level4", 4, {"canterbury/grammar.lsp", "calgary/obj1", "canterbury/xargs.1"}, 20000, false, true},
+        LevelCase{"Level5", 5, {"canterbury/grammar.lsp"}, 6000, false, true},
+        LevelCase{"Level6", 6, {"canterbury/grammar.lsp"}, 6000, false, true},
+        LevelCase{"Level7", 7, {"canterbury/grammar.lsp"}, 6000, false, true},
+        LevelCase{"Level8", 8, {"canterbury/grammar.lsp"}, 6000, false, true},
+        LevelCase{"Level9", 9, {"canterbury/grammar.lsp"}, 4000, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace korvo
