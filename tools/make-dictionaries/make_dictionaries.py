@@ -32,7 +32,11 @@ LANGUAGES = [
     ("pt", "portuguese", ["latin-1", "cp850", "mac-roman"], 10000),
     ("pl", "polish", ["iso8859-2", "cp1250", "cp852"], 10000),
     ("cs", "czech", ["iso8859-2", "cp1250", "cp852"], 10000),
-    ("ru", "russian", ["cp1251", "koi8-r", "cp866", "iso8859-5"], 10000),
+    # Detection lower-cases with the upper-case line of pair 0 of the last
+    # loaded dictionary; with CP866 first (upper case 0x80..0x9F, and no
+    # yo, whose CP866 capital is a Windows-1251 lower-case letter) no
+    # lower-case letter of the other Russian encodings is touched.
+    ("ru", "russian", ["cp866", "cp1251", "koi8-r", "iso8859-5"], 10000),
 ]
 
 
@@ -55,14 +59,18 @@ def encodable(ch, encodings):
     return True
 
 
-def letter_pairs(words, encodings):
+# Letters left out of the charset lines of a language (see LANGUAGES).
+EXCLUDED_LETTERS = {"ru": {"\u0451"}}
+
+
+def letter_pairs(words, encodings, excluded=()):
     """(upper, lower) pairs of the non-ASCII letters the words use, each
     encodable as one byte in every encoding; a letter without such an upper
     case stands for itself in both lines."""
     lowers = sorted({ch for w in words for ch in w if ord(ch) > 127})
     pairs = []
     for lo in lowers:
-        if not unicodedata.category(lo).startswith("L") or not encodable(lo, encodings):
+        if lo in excluded or not unicodedata.category(lo).startswith("L") or not encodable(lo, encodings):
             continue
         up = lo.upper()
         if len(up) != 1 or up == lo or not encodable(up, encodings):
@@ -83,7 +91,7 @@ def build(modules, tag, source, encodings, limit):
             continue
         seen.add(w)
         candidates.append(w)
-    pairs = letter_pairs(candidates, encodings)
+    pairs = letter_pairs(candidates, encodings, EXCLUDED_LETTERS.get(tag, ()))
     letters = set("abcdefghijklmnopqrstuvwxyz") | {lo for _, lo in pairs}
     words = [w for w in candidates if all(ch in letters for ch in w)][:limit]
     out = bytearray()
