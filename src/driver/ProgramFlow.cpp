@@ -70,6 +70,8 @@ void installSignalHandlers() {
     std::signal(SIGINT, onTerminatingSignal);
     std::signal(SIGTERM, onTerminatingSignal);
     std::signal(SIGHUP, onTerminatingSignal);
+    // Standard output closed by its reader (korvo ... | head).
+    std::signal(SIGPIPE, onTerminatingSignal);
 }
 
 // The leading decimal number of a header line: leading white space and one
@@ -232,6 +234,9 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     const std::string archiveName = args[0];
     const std::vector<std::string> fileNames(args.begin() + 1, args.end());
 
+    // Past a file-size limit a write fails with EFBIG and is reported like
+    // any other write error, instead of the signal ending the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     CodingState state;
     File archive = File::open(archiveName, "rb");
     const bool extracting = archive.isOpen();
