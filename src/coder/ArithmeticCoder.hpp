@@ -64,6 +64,9 @@ public:
     // (the window it fills after the flush byte); level 0 reads none.
     bool truncated() const { return pastEnd_ > (state_.level > 0 ? 3 : 0); }
     Predictor& predictor() { return predictor_; }
+    // The current range [low, high].
+    std::uint32_t low() const { return x1_; }
+    std::uint32_t high() const { return x2_; }
     Mode mode() const { return mode_; }
     int level() const { return state_.level; }
 
