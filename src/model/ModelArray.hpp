@@ -62,6 +62,9 @@ public:
     const T* data() const { return data_; }
     std::int64_t size() const { return count_; }
     std::int64_t bookedBytes() const { return booked_; }
+    // The block obtained from the allocator (the first element lies 1 to
+    // alignment bytes above it in an aligned array).
+    const void* block() const { return block_; }
     bool empty() const { return count_ == 0; }
 
 private:

@@ -1,0 +1,135 @@
+// The shared coding state: its advance after every bit, the history ring
+// and its wrap, and the ModelArray container with its memory booking.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "model/CodingState.hpp"
+#include "model/MemoryAccount.hpp"
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+namespace {
+
+void codeByte(CodingState& state, int byte) {
+    for (int i = 7; i >= 0; --i) {
+        state.lastBit = (byte >> i) & 1;
+        state.advance();
+    }
+}
+
+TEST(CodingState, AdvanceThroughOneByte) {
+    CodingState state;
+    state.history.create(0);
+    const int expectedPartial[8] = {2, 5, 10, 20, 40, 80, 160, 1};
+    for (int i = 0; i < 8; ++i) {
+        state.lastBit = (0x41 >> (7 - i)) & 1;
+        state.advance();
+        EXPECT_EQ(state.partialByte, expectedPartial[i]) << i;
+        EXPECT_EQ(state.bitPosition, (i + 1) & 7) << i;
+        EXPECT_EQ(state.position, i == 7 ? 1 : 0) << i;
+    }
+    EXPECT_EQ(state.byteBack(1), 0x41);
+    EXPECT_EQ(state.lastBytes, 0x00000041u);
+    EXPECT_EQ(state.partialByte, 1);
+    EXPECT_EQ(state.bitPosition, 0);
+}
+
+TEST(CodingState, LastBytesKeepsTheNewestFour) {
+    CodingState state;
+    state.history.create(0);
+    for (int b = 1; b <= 5; ++b) codeByte(state, b);
+    EXPECT_EQ(state.lastBytes, 0x02030405u);
+    EXPECT_EQ(state.position, 5);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(state.byteBack(static_cast<std::uint32_t>(i)), 6 - i);
+}
+
+TEST(CodingState, BytesNotYetCodedReadAsZero) {
+    CodingState state;
+    state.history.create(0);
+    codeByte(state, 0x7F);
+    codeByte(state, 0x80);
+    EXPECT_EQ(state.byteBack(3), 0);
+    EXPECT_EQ(state.byteBack(1000), 0);
+    EXPECT_EQ(state.byteBack(0), 0) << "the byte being coded is not stored yet";
+}
+
+TEST(CodingState, HistoryWrapsAtItsSize) {
+    CodingState state;
+    state.history.create(0);
+    ASSERT_EQ(state.history.size(), 524288u);
+    codeByte(state, 0xAB);  // byte 0
+    for (int i = 1; i < 524288; ++i) codeByte(state, i & 0x7F);
+    EXPECT_EQ(state.history.at(0), 0xAB);
+    codeByte(state, 0xCD);  // byte 524288 goes over byte 0
+    EXPECT_EQ(state.history.at(0), 0xCD);
+    EXPECT_EQ(state.byteBack(1), 0xCD);
+    EXPECT_EQ(state.byteBack(524289), 0xCD);
+    EXPECT_EQ(state.historyAt(524288), 0xCD);
+    EXPECT_EQ(state.historyAt(0), 0xCD);
+}
+
+TEST(CodingState, HistorySizeFollowsTheLevel) {
+    for (int level : {0, 1, 3}) {
+        CodingState state;
+        state.history.create(level);
+        EXPECT_EQ(state.history.size(), 1u << (19 + level));
+    }
+}
+
+TEST(ModelArray, CountZeroOrLessAllocatesAndBooksNothing) {
+    const std::int64_t before = MemoryAccount::current;
+    for (std::int64_t count : {0, -1, -1000}) {
+        ModelArray<std::uint32_t> empty(count, 64);
+        EXPECT_TRUE(empty.empty());
+        EXPECT_EQ(empty.bookedBytes(), 0);
+        EXPECT_EQ(empty.data(), nullptr);
+        EXPECT_EQ(empty.block(), nullptr);
+        EXPECT_EQ(MemoryAccount::current, before);
+    }
+}
+
+class AlignedModelArray : public ::testing::TestWithParam<int> {};
+
+TEST_P(AlignedModelArray, StartsStrictlyAboveTheBlockAtAMultipleOfTheAlignment) {
+    const int alignment = GetParam();
+    for (std::int64_t count : {1, 3, 100, 4097}) {
+        const std::int64_t before = MemoryAccount::current;
+        {
+            ModelArray<std::uint16_t> a(count, alignment);
+            const std::int64_t bytes = count * 2;
+            EXPECT_EQ(a.bookedBytes(), bytes + alignment);
+            EXPECT_EQ(MemoryAccount::current, before + bytes + alignment);
+            EXPECT_GE(MemoryAccount::peak, MemoryAccount::current);
+            const auto start = reinterpret_cast<std::uintptr_t>(a.data());
+            const auto block = reinterpret_cast<std::uintptr_t>(a.block());
+            if (alignment > 0) {
+                EXPECT_EQ(start % static_cast<std::uintptr_t>(alignment), 0u);
+                EXPECT_GE(start - block, 1u);
+                EXPECT_LE(start - block, static_cast<std::uintptr_t>(alignment));
+            } else {
+                EXPECT_EQ(start, block);
+            }
+            for (std::int64_t i = 0; i < count; ++i) ASSERT_EQ(a[static_cast<std::size_t>(i)], 0) << i;
+            a[static_cast<std::size_t>(count - 1)] = 0xFFFF;  // the last element lies inside the block
+        }
+        EXPECT_EQ(MemoryAccount::current, before) << "released when destroyed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelArray, AlignedModelArray, ::testing::Values(0, 16, 64));
+
+TEST(ModelArray, MoveKeepsOneBooking) {
+    const std::int64_t before = MemoryAccount::current;
+    {
+        ModelArray<std::uint8_t> a(1000, 16);
+        ModelArray<std::uint8_t> b(std::move(a));
+        EXPECT_EQ(MemoryAccount::current, before + 1016);
+        EXPECT_TRUE(a.empty());
+        EXPECT_EQ(b.size(), 1000);
+    }
+    EXPECT_EQ(MemoryAccount::current, before);
+}
+
+}  // namespace
+}  // namespace korvo
