@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvo::fuzz::fs::create_symlink("../outside", scratch.work() / "l", ignored);
     korvo::fuzz::fs::create_directory_symlink("..", scratch.work() / "d", ignored);
 
-    korvo::runKorvo({"archive.kv"});
+    korvo::fuzz::quietly([] { return korvo::runKorvo({"archive.kv"}); });
 
     if (scratch.escaped()) {
         std::fprintf(stderr, "a file was written outside the working directory\n");

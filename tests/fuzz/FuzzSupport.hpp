@@ -19,16 +19,25 @@
 #include <system_error>
 #include <vector>
 
+#include <sanitizer/common_interface_defs.h>
+
 #include "textfilter/TextTransform.hpp"
 
 namespace korvo::fuzz {
 
 namespace fs = std::filesystem;
 
+// Standard error as it was at start, for the sanitizers' reports while
+// quietly() has sent fd 2 to /dev/null.
+inline int& savedStandardError() {
+    static int fd = -1;
+    return fd;
+}
+
 // Called once from LLVMFuzzerInitialize: standard output to /dev/null (the
-// program prints a line per file and a progress counter), files limited to
-// 256 MiB (a write beyond fails with EFBIG instead of filling the disk), and
-// the dictionary directory fixed to TextFilter/ beside the target binary.
+// program prints a line per file and a progress counter), sanitizer reports
+// to a copy of standard error, and files limited to 256 MiB (a write beyond
+// fails with EFBIG instead of filling the disk).
 inline void quietProcess() {
     std::fflush(stdout);
     const int devNull = ::open("/dev/null", O_WRONLY);
@@ -36,6 +45,9 @@ inline void quietProcess() {
         ::dup2(devNull, 1);
         ::close(devNull);
     }
+    savedStandardError() = ::dup(2);
+    if (savedStandardError() >= 0)
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStandardError())));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;
@@ -96,6 +108,23 @@ private:
     fs::path work_;
     fs::path previous_;
 };
+
+// Runs `run` with standard error sent to /dev/null (the program's messages
+// about the input); the harness's own messages still reach standard error.
+template <typename Run>
+int quietly(Run run) {
+    std::fflush(stderr);
+    const int devNull = ::open("/dev/null", O_WRONLY);
+    if (devNull < 0) return run();
+    const int saved = ::dup(2);
+    ::dup2(devNull, 2);
+    ::close(devNull);
+    const int code = run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    return code;
+}
 
 // Runs `run` with standard output sent to `path` instead of /dev/null.
 template <typename Run>

@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::current_path(in);
     std::vector<std::string> args{"-" + std::to_string(level), "../archive.kv"};
     args.insert(args.end(), names.begin(), names.end());
-    if (korvo::runKorvo(args) != 0) fail("compression failed");
+    if (korvo::fuzz::quietly([&] { return korvo::runKorvo(args); }) != 0) fail("compression failed");
     for (const auto& entry : fs::directory_iterator(scratch.work())) {
         const std::string name = entry.path().filename().string();
         if (name != "in" && name != "out" && name != "archive.kv") fail("left behind: " + name);
@@ -71,14 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     korvo::fuzz::resetProcessState();
     fs::current_path(out);
-    if (korvo::runKorvo({"../archive.kv"}) != 0) fail("extraction failed");
+    if (korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }) != 0) fail("extraction failed");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (korvo::fuzz::readBytes(out / names[i]) != contents[i]) fail("file differs: " + names[i]);
     }
     korvo::fuzz::resetProcessState();
     fs::current_path(in);
     const fs::path report = scratch.outer() / "compare.out";
-    if (korvo::fuzz::withStdoutTo(report, [] { return korvo::runKorvo({"../archive.kv"}); }) != 0)
+    if (korvo::fuzz::withStdoutTo(report, [] { return korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }); }) != 0)
         fail("comparison failed");
     const std::string output = korvo::fuzz::readBytes(report);
     std::size_t identical = 0;

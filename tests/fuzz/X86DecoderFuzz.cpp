@@ -4,8 +4,8 @@
 //         say (big-endian, as the size of a header entry); every result must
 //         be a byte (or -1 once the stream has given its last byte).
 //   odd:  the rest is a file; it is encoded and decoded again, and the
-//         decoder must give back every byte and read exactly what the encoder
-//         wrote.
+//         decoder must give back every byte and (for a file that is not
+//         empty) read exactly what the encoder wrote.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int d = filter.decode();
         if (d != data[1 + i]) fail("round trip differs at", i, d);
     }
-    if (filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
+    // An empty file is never decoded, so its header is never read.
+    if (length > 0 && filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
     filter.tempFile = nullptr;
     return 0;
 }

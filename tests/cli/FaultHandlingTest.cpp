@@ -1,0 +1,329 @@
+// Fault handling of the command-line program: write errors on a new archive
+// and on extracted files (a file-size limit, and a full file system where
+// one can be mounted), interruption by a signal while an archive is being
+// created, truncated archive bodies, and existing files at extraction
+// targets. A new archive is written under a temporary name beside it, so
+// after a failure neither the archive nor the temporary file may be left.
+#include "cli/CliHelper.hpp"
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+namespace korvo::cli {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One run of korvo with an optional file-size limit (SIGXFSZ keeps its
+// default action, so the program itself must keep the signal from ending
+// the run). It can be signalled while it runs and is killed when it does
+// not end by a deadline.
+class LimitedRun {
+public:
+    LimitedRun(const fs::path& directory, const std::vector<std::string>& args,
+               rlim_t fileSizeLimit = RLIM_INFINITY) {
+        std::vector<std::string> argv{KORVO_BINARY};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<char*> cargs;
+        for (std::string& a : argv) cargs.push_back(a.data());
+        cargs.push_back(nullptr);
+        const fs::path outPath = io_ / "stdout";
+        const fs::path errPath = io_ / "stderr";
+        std::fflush(nullptr);
+        child_ = ::fork();
+        if (child_ == 0) {
+            int in = ::open("/dev/null", O_RDONLY);
+            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(125);
+            ::dup2(in, 0);
+            ::dup2(out, 1);
+            ::dup2(err, 2);
+            std::signal(SIGXFSZ, SIG_DFL);
+            std::signal(SIGPIPE, SIG_DFL);
+            if (fileSizeLimit != RLIM_INFINITY) {
+                rlimit limit{fileSizeLimit, fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+            }
+            ::execv(cargs[0], cargs.data());
+            ::_exit(126);
+        }
+    }
+    ~LimitedRun() {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    LimitedRun(const LimitedRun&) = delete;
+    LimitedRun& operator=(const LimitedRun&) = delete;
+
+    std::string outputSoFar() const { return readFile(io_ / "stdout"); }
+    void signal(int number) const { ::kill(child_, number); }
+
+    // The result; code -2 when the run had to be killed at the deadline.
+    RunResult wait(std::chrono::seconds deadline = 600s) {
+        RunResult result;
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        int status = 0;
+        for (;;) {
+            const pid_t done = ::waitpid(child_, &status, WNOHANG);
+            if (done == child_) break;
+            if (done < 0) return result;
+            if (std::chrono::steady_clock::now() > end) {
+                ::kill(child_, SIGKILL);
+                ::waitpid(child_, &status, 0);
+                child_ = 0;
+                result.code = -2;
+                return result;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+        child_ = 0;
+        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.out = readFile(io_ / "stdout");
+        result.err = readFile(io_ / "stderr");
+        return result;
+    }
+
+private:
+    TempDir io_;
+    pid_t child_ = -1;
+};
+
+std::string randomBytes(std::uint32_t seed, std::size_t n) {
+    TestRandom random(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(random.byte());
+    return s;
+}
+
+std::string systemMessage(int error) { return std::strerror(error); }
+
+// A 64 KiB tmpfs mounted on a directory for the life of the object, where
+// the system allows it (as root in a sandbox that permits mounts).
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const fs::path& at) : at_(at) {
+        fs::create_directories(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+#ifdef KORVO_SANITIZED
+constexpr std::size_t kBig = 160 * 1024;
+#else
+constexpr std::size_t kBig = 300 * 1024;
+#endif
+
+// Where the write fails: a 64 KiB file-size limit (EFBIG), or a 64 KiB file
+// system (ENOSPC); on the archive being created, or on a file extracted.
+enum class Limit { FileSize, FullDisk };
+enum class Target { NewArchive, ExtractedFile };
+
+struct WriteFailureCase {
+    std::string label;
+    Limit limit;
+    Target target;
+    std::string level;
+};
+
+class WriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
+
+TEST_P(WriteFailure, IsReportedWithTheNameAndExitCodeOne) {
+    const WriteFailureCase& c = GetParam();
+    TempDir root;
+    const fs::path src = root.sub("src");
+    const fs::path out = root.sub("out");
+    const std::string big = randomBytes(7, c.level == "-0" ? kBig : kBig / 2);
+    writeFile(src / "big.bin", big);
+    writeFile(src / "small.txt", "the entry after the one that fails\n");
+    const std::vector<std::string> inputs{"big.bin", "small.txt"};
+
+    std::unique_ptr<SmallFileSystem> disk;
+    if (c.limit == Limit::FullDisk) {
+        disk = std::make_unique<SmallFileSystem>(c.target == Target::NewArchive ? src / "full" : out);
+        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << systemMessage(errno);
+    }
+    const rlim_t limit = c.limit == Limit::FileSize ? 64 * 1024 : RLIM_INFINITY;
+    const std::string message = systemMessage(c.limit == Limit::FileSize ? EFBIG : ENOSPC);
+
+    if (c.target == Target::NewArchive) {
+        const std::string archive = c.limit == Limit::FullDisk ? "full/a.kv" : "a.kv";
+        std::vector<std::string> args{c.level, archive};
+        args.insert(args.end(), inputs.begin(), inputs.end());
+        LimitedRun run(src, args, limit);
+        RunResult r = run.wait();
+        EXPECT_EQ(r.code, 1) << r.err;
+        EXPECT_EQ(r.err, archive + ": " + message + "\n");
+        const std::vector<std::string> expected{"big.bin", "small.txt"};
+        if (c.limit == Limit::FullDisk) {
+            EXPECT_TRUE(fs::is_empty(src / "full"));
+            EXPECT_EQ(entriesOf(src), (std::vector<std::string>{"big.bin", "full", "small.txt"}));
+        } else {
+            EXPECT_EQ(entriesOf(src), expected);
+        }
+        return;
+    }
+
+    std::vector<std::string> args{c.level, "a.kv"};
+    args.insert(args.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(runKorvo(src, args).code, 0);
+    LimitedRun run(out, {(src / "a.kv").string()}, limit);
+    RunResult r = run.wait();
+    EXPECT_EQ(r.code, 1) << r.err;
+    if (c.limit == Limit::FullDisk) {
+        // The disk stays full: the next entry fails the same way.
+        EXPECT_EQ(r.err, "big.bin: " + message + "\nsmall.txt: " + message + "\n");
+        return;
+    }
+    EXPECT_EQ(r.err, "big.bin: " + message + "\n");
+    // The run goes on with the next entry, which is below the limit.
+    EXPECT_NE(r.out.find("small.txt: extracted  \n"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(out / "small.txt"), "the entry after the one that fails\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WriteFailure,
+    ::testing::Values(WriteFailureCase{"ArchiveOverSizeLimitLevel0", Limit::FileSize, Target::NewArchive, "-0"},
+                      WriteFailureCase{"ArchiveOverSizeLimitLevel2", Limit::FileSize, Target::NewArchive, "-2"},
+                      WriteFailureCase{"ExtractedOverSizeLimitLevel0", Limit::FileSize, Target::ExtractedFile, "-0"},
+                      WriteFailureCase{"ExtractedOverSizeLimitLevel2", Limit::FileSize, Target::ExtractedFile, "-2"},
+                      WriteFailureCase{"ArchiveOnFullDisk", Limit::FullDisk, Target::NewArchive, "-0"},
+                      WriteFailureCase{"ExtractedOnFullDisk", Limit::FullDisk, Target::ExtractedFile, "-1"}),
+    [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return info.param.label; });
+
+// A signal while the body is being coded: the program ends by that signal
+// and removes the temporary archive; no archive appears.
+class Interruption : public ::testing::TestWithParam<int> {};
+
+TEST_P(Interruption, LeavesNeitherArchiveNorTemporaryFile) {
+    TempDir src;
+    writeFile(src / "big.bin", randomBytes(11, 8 << 20));
+    LimitedRun run(src.path(), {"-1", "a.kv", "big.bin"});
+    // The first progress counter shows that the coding loop is running.
+    const auto end = std::chrono::steady_clock::now() + 300s;
+    while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_NE(run.outputSoFar().find("16384"), std::string::npos);
+    bool temporarySeen = false;
+    for (const std::string& name : entriesOf(src.path())) temporarySeen |= name.rfind("a.kv.korvo-", 0) == 0;
+    EXPECT_TRUE(temporarySeen);
+    run.signal(GetParam());
+    RunResult r = run.wait(120s);
+    EXPECT_EQ(r.code, 128 + GetParam());
+    EXPECT_EQ(entriesOf(src.path()), std::vector<std::string>{"big.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, Interruption, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             switch (info.param) {
+                             case SIGINT: return std::string("SIGINT");
+                             case SIGTERM: return std::string("SIGTERM");
+                             case SIGHUP: return std::string("SIGHUP");
+                             default: return std::string("SIGPIPE");
+                             }
+                         });
+
+// A body that ends early: decoding stops at the entry it ends in, that entry
+// is reported once on standard error, and the run ends with exit code 1,
+// also when the header claims far more data than any body could hold.
+struct TruncationCase {
+    std::string label;
+    int level;
+    bool hugeClaim;  // hand-made header claiming 1.5 GB
+    bool compare;    // the file exists: compared instead of extracted
+};
+
+class TruncatedBody : public ::testing::TestWithParam<TruncationCase> {};
+
+TEST_P(TruncatedBody, StopsPromptlyAndIsReportedOnce) {
+    const TruncationCase& c = GetParam();
+    TempDir src, out;
+    const std::string level = "-" + std::to_string(c.level);
+    const std::string first = randomBytes(5, 40000);
+    std::string archive;
+    if (c.hugeClaim) {
+        archive = "korvo ";
+        archive.append(level).append("\r\n1500000000\tfirst.bin\r\n10\tsecond.bin\r\n\x1A");
+        archive.append(randomBytes(9, 300));
+    } else {
+        writeFile(src / "first.bin", first);
+        writeFile(src / "second.bin", "second entry");
+        ASSERT_EQ(runKorvo(src.path(), {level, "a.kv", "first.bin", "second.bin"}).code, 0);
+        archive = readFile(src / "a.kv");
+        archive.resize(archive.find('\x1A') + 1 + first.size() / 2);
+    }
+    writeFile(src / "cut.kv", archive);
+    if (c.compare) writeFile(out / "first.bin", first);
+
+    LimitedRun run(out.path(), {(src / "cut.kv").string()});
+    RunResult r = run.wait(60s);
+    ASSERT_NE(r.code, -2) << "decoding a truncated body did not stop";
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Archive " + (src / "cut.kv").string() + " is truncated: first.bin is incomplete\n");
+    EXPECT_NE(r.out.find("first.bin: "), std::string::npos);
+    EXPECT_EQ(r.out.find("second.bin"), std::string::npos) << r.out;
+    EXPECT_FALSE(fs::exists(out / "second.bin"));
+    if (c.compare) {
+        EXPECT_EQ(readFile(out / "first.bin"), first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, TruncatedBody,
+                         ::testing::Values(TruncationCase{"Level0", 0, false, false},
+                                           TruncationCase{"Level2", 2, false, false},
+                                           TruncationCase{"Level2Compared", 2, false, true},
+                                           TruncationCase{"Level0ClaimsGigabytes", 0, true, false},
+                                           TruncationCase{"Level2ClaimsGigabytes", 2, true, false},
+                                           TruncationCase{"Level2ClaimsGigabytesCompared", 2, true, true}),
+                         [](const ::testing::TestParamInfo<TruncationCase>& info) { return info.param.label; });
+
+// An existing file at an extraction target is compared, never written,
+// whether it is a regular file or a symbolic link to a file elsewhere.
+class ExistingTarget : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ExistingTarget, IsComparedAndLeftUnchanged) {
+    const bool throughLink = GetParam();
+    TempDir src, out, elsewhere;
+    writeFile(src / "f.bin", "stored content");
+    ASSERT_EQ(runKorvo(src.path(), {"-2", "a.kv", "f.bin"}).code, 0);
+    const fs::path existing = throughLink ? elsewhere / "target" : out / "f.bin";
+    writeFile(existing, "Different");
+    if (throughLink) fs::create_symlink(existing, out / "f.bin");
+    const auto before = fs::last_write_time(existing);
+
+    RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_NE(r.out.find("f.bin: differ at 0: file=68 archive=115\n"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(existing), "Different");
+    EXPECT_EQ(fs::last_write_time(existing), before);
+    EXPECT_EQ(entriesOf(elsewhere.path()), throughLink ? std::vector<std::string>{"target"} : std::vector<std::string>{});
+    EXPECT_EQ(fs::is_symlink(out / "f.bin"), throughLink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExistingTarget, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SymbolicLink" : "RegularFile");
+                         });
+
+}  // namespace
+}  // namespace korvo::cli
