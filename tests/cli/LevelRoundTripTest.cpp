@@ -4,6 +4,8 @@
 // binary, x86 code (a made-up "MZ" file, and a real PE image when a Debian
 // package has installed one) and the bilevel image geometry.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdlib>
