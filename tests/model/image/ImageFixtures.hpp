@@ -107,7 +107,7 @@ inline Bytes tiffFile(const TiffOptions& o, std::uint32_t seed = 2) {
                                {273, 4, 1, 0},
                                {277, 3, 1, samples},
                                {278, 3, 1, static_cast<std::uint32_t>(o.height)},
-                               {279, 4, 1, static_cast<std::uint32_t>(o.width * o.height) * samples}};
+                               {279, 4, 1, static_cast<std::uint32_t>(o.width) * static_cast<std::uint32_t>(o.height) * samples}};
     if (o.samplesPerPixelLast) {
         entries.erase(entries.begin() + 6);
         entries.push_back({277, 3, 1, samples});
