@@ -22,9 +22,12 @@ import os
 import sys
 import unicodedata
 
-# tag, source list, encodings (pair 0 first), maximum number of words
+# tag, source lists (concatenated, first occurrence kept), encodings (pair 0
+# first), maximum number of words. English: the whole spoken-English list,
+# then the words of the general list it lacks; on English texts outside the
+# corpus this coded smaller at -4 than 10k, 30k or 60k words of either list.
 LANGUAGES = [
-    ("en", "subtlex", ["latin-1"], 60000),
+    ("en", ["subtlex", "english"], ["latin-1"], 100000),
     ("de", "german", ["latin-1", "cp850", "mac-roman"], 10000),
     ("fr", "french", ["latin-1", "cp850", "mac-roman"], 10000),
     ("es", "spanish", ["latin-1", "cp850", "mac-roman"], 10000),
@@ -62,12 +65,33 @@ def encodable(ch, encodings):
 # Letters left out of the charset lines of a language (see LANGUAGES).
 EXCLUDED_LETTERS = {"ru": {"\u0451"}}
 
+# Letters of each alphabet, kept in the charset lines even when no word of
+# the list has them: a letter outside the lines would be escaped in the text
+# and would split the words it occurs in. Only the language's own letters:
+# every lower-case letter is lost to the codeword bytes, and emptying one of
+# the byte ranges 0xE0..0xEF or 0xF0..0xFF would force the equal split of the
+# codeword space with longer codewords (measured: all Latin-1 letters coded
+# French and German text larger at -4). French leaves out y with diaeresis:
+# its Latin-1 byte is the CP850 no-break space, which then made CP850 text
+# score as Latin-1.
+ALPHABETS = {
+    "de": "\u00e4\u00f6\u00fc\u00df\u00e9",
+    "fr": "\u00e0\u00e2\u00e6\u00e7\u00e9\u00e8\u00ea\u00eb\u00ee\u00ef\u00f4\u00f9\u00fb\u00fc",
+    "es": "\u00e1\u00e9\u00ed\u00f1\u00f3\u00fa\u00fc",
+    "it": "\u00e0\u00e8\u00e9\u00ec\u00ed\u00ee\u00f2\u00f3\u00f9\u00fa",
+    "pt": "\u00e1\u00e2\u00e3\u00e0\u00e7\u00e9\u00ea\u00ed\u00f3\u00f4\u00f5\u00fa\u00fc",
+    "pl": "\u0105\u0107\u0119\u0142\u0144\u00f3\u015b\u017a\u017c",
+    "cs": "\u00e1\u010d\u010f\u00e9\u011b\u00ed\u0148\u00f3\u0159\u0161\u0165\u00fa\u016f\u00fd\u017e",
+    "ru": "".join(chr(c) for c in range(0x430, 0x450)),
+}
 
-def letter_pairs(words, encodings, excluded=()):
-    """(upper, lower) pairs of the non-ASCII letters the words use, each
+
+def letter_pairs(words, encodings, excluded=(), alphabet=""):
+    """(upper, lower) pairs of the alphabet's non-ASCII letters and of those
+    the words use, each
     encodable as one byte in every encoding; a letter without such an upper
     case stands for itself in both lines."""
-    lowers = sorted({ch for w in words for ch in w if ord(ch) > 127})
+    lowers = sorted({ch for w in words for ch in w if ord(ch) > 127} | set(alphabet))
     pairs = []
     for lo in lowers:
         if lo in excluded or not unicodedata.category(lo).startswith("L") or not encodable(lo, encodings):
@@ -76,13 +100,22 @@ def letter_pairs(words, encodings, excluded=()):
         if len(up) != 1 or up == lo or not encodable(up, encodings):
             up = lo
         pairs.append((up, lo))
-    # Order by the byte of pair 0 so the lines read naturally.
-    pairs.sort(key=lambda p: p[1].encode(encodings[0]))
+    # Most frequent letters first: the charset choice at load time weighs a
+    # byte by 100 minus its place in the line, so a frequent letter early in
+    # its own pair outweighs the same byte standing for a rarer letter (often
+    # an upper-case one) later in another encoding's pair.
+    weight = {}
+    for rank, w in enumerate(words):
+        for ch in w:
+            weight[ch] = weight.get(ch, 0.0) + 1.0 / (rank + 10)
+    pairs.sort(key=lambda p: (-weight.get(p[1], 0.0), p[1].encode(encodings[0])))
     return pairs
 
 
-def build(modules, tag, source, encodings, limit):
-    raw = load_words(modules, source)
+def build(modules, tag, sources, encodings, limit):
+    if isinstance(sources, str):
+        sources = [sources]
+    raw = [w for source in sources for w in load_words(modules, source)]
     seen = set()
     candidates = []
     for w in raw:
@@ -91,7 +124,7 @@ def build(modules, tag, source, encodings, limit):
             continue
         seen.add(w)
         candidates.append(w)
-    pairs = letter_pairs(candidates, encodings, EXCLUDED_LETTERS.get(tag, ()))
+    pairs = letter_pairs(candidates, encodings, EXCLUDED_LETTERS.get(tag, ()), ALPHABETS.get(tag, ""))
     letters = set("abcdefghijklmnopqrstuvwxyz") | {lo for _, lo in pairs}
     words = [w for w in candidates if all(ch in letters for ch in w)][:limit]
     out = bytearray()
