@@ -31,6 +31,14 @@ public:
         return (entries_[index_] * (128 - w) + entries_[index_ + 1] * w) >> 11;
     }
 
+    // Starts loading the row of a context that a coming refine() will use
+    // (both cache lines a 33-entry row can touch); changes nothing.
+    void prefetch(int context) const {
+        const std::uint16_t* row = entries_.data() + std::size_t(context) * 33;
+        __builtin_prefetch(row);
+        __builtin_prefetch(row + 32);
+    }
+
 private:
     ModelArray<std::uint16_t> entries_;
     int index_ = 0;

@@ -42,9 +42,6 @@ void Predictor::update() {
     if (!created_) create();
     CodingState& s = state_;
     s.advance();
-    const int p0 = orchestrate();
-
-    const int y = s.lastBit;
     const int c0 = s.partialByte;
     if (s.bitPosition == 0) {
         const auto c1 = static_cast<std::uint32_t>(s.byteBack(1));
@@ -53,6 +50,14 @@ void Predictor::update() {
         hash2_ = hashCombine(c1, c2) & 0xFFFFu;
         hash3_ = hashCombine(c1, c2, c3) & 0xFFFFu;
     }
+    // The contexts of the APM chain are known now: load their rows (4 MiB
+    // tables, mostly out of cache) while the models run.
+    apmOrder1_->prefetch(c0 + 256 * s.byteBack(1));
+    apmHash2_->prefetch(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_));
+    apmHash3_->prefetch(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_));
+    const int p0 = orchestrate();
+
+    const int y = s.lastBit;
     const int q = (3 * apmPartial_->refine(p0, c0, 8, y) + p0) >> 2;
     const int a2 = apmOrder1_->refine(q, c0 + 256 * s.byteBack(1), 8, y);
     const int a3 = apmHash2_->refine(q, static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_), 8, y);
