@@ -20,6 +20,10 @@ public:
     Mixer(int n, int m, int s, int w);
 
     void add(int x) { inputs_[inputCount_++] = static_cast<std::int16_t>(x); }
+    // For a model that adds many inputs in a loop: the place of the next
+    // input; write the inputs there in order, then count them with added(n).
+    std::int16_t* nextInputs() { return inputs_.data() + inputCount_; }
+    void added(int n) { inputCount_ += n; }
     void select(int context, int range) {
         selected_[selectedCount_++] = base_ + context;
         base_ += range;
