@@ -5,7 +5,11 @@
 //
 // The level character is forced to 0..2, so that the model tables stay
 // small, and inputs whose header declares more than 64 KiB in all are
-// skipped, so that one input cannot run for minutes.
+// skipped, so that one input cannot run for minutes. KORVO_FUZZ_MAX_LEVEL=0
+// (or 1) lowers the highest level: a level-0 body is read raw, so header
+// parsing, the filters and the text decoder are then fuzzed far faster than
+// through the models, whose tables alone take a quarter of a second to set
+// up under the sanitizers.
 //
 // The directory holds a file "c" (entries of that name are compared, not
 // extracted), a symbolic link "l" to a file outside the directory and a
@@ -65,8 +69,14 @@ std::int64_t entrySize(const std::string& line) {
 
 }  // namespace
 
+namespace {
+int maxLevel = 2;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvo::fuzz::quietProcess();
+    if (const char* level = std::getenv("KORVO_FUZZ_MAX_LEVEL"); level && *level >= '0' && *level <= '2')
+        maxLevel = *level - '0';
     return 0;
 }
 
@@ -76,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::optional<Line> first = nextLine(archive.data(), archive.size(), at);
     if (first && first->text.compare(0, 7, "korvo -") == 0) {
         std::uint8_t& level = archive[first->lastKept];
-        if (level < '0' || level > '2') level = static_cast<std::uint8_t>('0' + level % 3);
+        if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
         std::int64_t total = 0;
         while (std::optional<Line> line = nextLine(archive.data(), archive.size(), at)) {
             const std::int64_t entry = entrySize(line->text);
