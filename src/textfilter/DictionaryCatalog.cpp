@@ -19,12 +19,6 @@ void DictionaryCatalog::clear() {
 
 bool DictionaryCatalog::isShortName(const std::string& name) { return name.rfind("tvx-short-", 0) == 0; }
 
-std::string DictionaryCatalog::tagOf(const std::string& name) {
-    const std::size_t prefix = isShortName(name) ? 10 : 4;
-    if (name.size() < prefix + 4) return std::string();
-    return name.substr(prefix, name.size() - prefix - 4);
-}
-
 std::string dictionaryDirectory() {
     const TextTransform& t = textTransform();
     if (!t.directoryOverride.empty()) return t.directoryOverride;

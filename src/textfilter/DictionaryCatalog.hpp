@@ -23,9 +23,8 @@ struct DictionaryCatalog {
     bool letters[256] = {};
 
     void clear();
+    // Short dictionaries are named "tvx-short-" + tag + ".dic".
     static bool isShortName(const std::string& name);
-    // The language tag: the name without "tvx-" or "tvx-short-" and ".dic".
-    static std::string tagOf(const std::string& name);
 };
 
 // Word -> slot ids; a word may have several.

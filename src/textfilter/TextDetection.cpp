@@ -61,7 +61,7 @@ struct Sampler {
         }
     }
 
-    // Handles t0 and returns the next byte to process.
+    // Processes one sampled byte and returns the next byte to process.
     int process(int c) {
         if (c > 127) highByte = true;
         if (t.textOptions & OPTION_UTF8) {

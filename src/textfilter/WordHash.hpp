@@ -27,7 +27,6 @@ public:
     // (duplicate) or all three probes are occupied.
     std::int64_t freeSlotFor(const WordTable& words, const std::uint8_t* bytes, int length) const;
     void set(std::int64_t slot, std::int32_t w) { slots_[static_cast<std::size_t>(slot)] = w; }
-    std::int32_t at(std::uint32_t slot) const { return slots_[slot & MASK]; }
 
 private:
     bool sameWord(const WordTable& words, std::int32_t w, const std::uint8_t* bytes, int length) const;
