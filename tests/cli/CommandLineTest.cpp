@@ -128,6 +128,24 @@ TEST(CommandLine, OnlyTheSecondByteOfTheOptionCounts) {
     EXPECT_EQ(readFile(dir / "a.kv").substr(0, 10), "korvo -1\r\n");
 }
 
+// An executable (type 2) sorts before untransformed files, which keep the
+// order given; a two-byte "MZ" file passes the x86 transform's check.
+TEST(CommandLine, ExecutablesComeFirstAndOthersKeepTheirOrder) {
+    TempDir dir;
+    writeFile(dir / "b.tar", "abc");
+    writeFile(dir / "p.exe", "MZ");
+    writeFile(dir / "c.tar", "de");
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "b.tar", "p.exe", "c.tar"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(perFileLines(r.out), "2\tp.exe: -> 10 (x86)  ->   11   \n3\tb.tar:  ->    4   \n2\tc.tar:  ->    3   \n");
+    const std::string archive = readFile(dir / "a.kv");
+    const std::string header = "korvo -0\r\n2\tp.exe\r\n3\tb.tar\r\n2\tc.tar\r\n\x1A";
+    ASSERT_EQ(archive.size(), header.size() + 11 + 4 + 3);
+    EXPECT_EQ(archive.substr(0, header.size()), header);
+    EXPECT_EQ(archive[header.size()], '\x02') << "type byte of the x86 transform";
+    EXPECT_EQ(archive.substr(header.size() + 11), std::string("\x00" "abc\x00" "de", 7));
+}
+
 TEST(CommandLine, NamesFromStandardInput) {
     TempDir dir;
     writeFile(dir / "f.tar", "abc");

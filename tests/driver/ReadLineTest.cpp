@@ -1,0 +1,54 @@
+// The line reader of archive headers and names on standard input.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/ReadLine.hpp"
+#include "platform/File.hpp"
+
+namespace korvo {
+namespace {
+
+// Every line readLine returns from `text`, up to the first "no line".
+std::vector<std::string> linesOf(const std::string& text) {
+    File file = File::temporary();
+    file.writeText(text);
+    file.rewind();
+    std::vector<std::string> lines;
+    while (std::optional<std::string> line = readLine(file)) lines.push_back(*line);
+    return lines;
+}
+
+struct ReadLineCase {
+    std::string label;
+    std::string text;
+    std::vector<std::string> lines;
+};
+
+class ReadLine : public ::testing::TestWithParam<ReadLineCase> {};
+
+TEST_P(ReadLine, ReturnsTheLines) { EXPECT_EQ(linesOf(GetParam().text), GetParam().lines); }
+
+const std::string k511(511, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, ReadLine,
+    ::testing::Values(
+        ReadLineCase{"Plain", "abc\ndef\n", {"abc", "def"}},
+        ReadLineCase{"CarriageReturnsDropped", "a\rb\r\n\rc\n", {"ab", "c"}},
+        ReadLineCase{"EmptyLines", "\n\r\nx\n", {"", "", "x"}},
+        ReadLineCase{"UnterminatedLastLineIsNoLine", "abc\ndef", {"abc"}},
+        ReadLineCase{"TerminatorEndsTheLines", "abc\nde\x1A" "f\n", {"abc"}},
+        ReadLineCase{"TerminatorRightAfterALine", "abc\n\x1A", {"abc"}},
+        ReadLineCase{"Exactly511", k511 + "\n" + "y\n", {k511, "y"}},
+        ReadLineCase{"CarriageReturnsDoNotCount", k511 + "\r\r\n" + "y\n", {k511, "y"}},
+        // The byte that arrives when 511 are held ends the line and is lost.
+        ReadLineCase{"LongerLineIsCut", k511 + "Qrest\n", {k511, "rest"}},
+        ReadLineCase{"TwiceTheLimit", k511 + "Q" + k511 + "R\n", {k511, k511, ""}},
+        ReadLineCase{"Empty", "", {}}),
+    [](const ::testing::TestParamInfo<ReadLineCase>& info) { return info.param.label; });
+
+}  // namespace
+}  // namespace korvo
