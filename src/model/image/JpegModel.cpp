@@ -117,6 +117,7 @@ bool JpegModel::setUpScan(bool& stop) {
             largestH = std::max(largestH, hs);
             const int n = hs * vs;
             if (n == 0 || blocks + n > kMaxBlocks) return false;
+            // Each block is written before its table numbers are checked.
             for (int b = 0; b < n; ++b) {
                 mcuComp_[blocks] = i;
                 mcuDcTable_[blocks] = tables >> 4;
@@ -310,9 +311,11 @@ int JpegModel::predict(Mixer& mixer) {
     const int coef = static_cast<int>(static_cast<std::uint32_t>(comp) << 6) | zz;
     if (comp < 0 || coef < 0 || coef > 255) {
         state_ = 0;
-        // Training has already cleared the first layer's inputs and
-        // selections, so this drops nothing; the second layer keeps its
-        // pending inputs and trains them at the next prediction.
+        // The mixer's pending inputs and selections are those added to it
+        // for the coming bit; training has just cleared them, so this drops
+        // nothing. The second layer is not touched: it keeps the inputs of
+        // the last prediction and trains them at the next one, as on any
+        // pause between images.
         m.discard();
         return nextJpeg_;
     }
