@@ -98,6 +98,29 @@ INSTANTIATE_TEST_SUITE_P(Files, JpegScan,
                              return name;
                          });
 
+// What the model returns switches the predictor to its JPEG path: 1 from
+// the scan header on, and still 1 for the rest of the byte that follows the
+// end-of-image marker.
+TEST(JpegModel, ReportsTheScanUntilTheByteBoundaryAfterItsEnd) {
+    const Bytes data = imageFixture("grey.jpg");
+    JpegDriver d;
+    d.feed(data, 0, data.size() - 1);  // up to the 0xD9
+    auto codeBit = [&d](int y) {
+        d.state.lastBit = y;
+        d.state.advance();
+        const int r = d.model->mix(d.mixer);
+        d.mixer.discard();
+        return r;
+    };
+    std::vector<int> returned;
+    for (int k = 7; k >= 0; --k) returned.push_back(codeBit((0xD9 >> k) & 1));
+    EXPECT_EQ(returned, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1})) << "the marker's bits and the boundary after";
+    EXPECT_EQ(d.model->parseState(), 0);
+    returned.clear();
+    for (int k = 0; k < 16; ++k) returned.push_back(codeBit(k & 1));
+    EXPECT_EQ(returned, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST(JpegModel, ProgressiveScanRunsThePredictionWithAnEmptyCode) {
     const Bytes data = imageFixture("progressive.jpg");
     const std::size_t scan = findMarker(data, 0xDA);
