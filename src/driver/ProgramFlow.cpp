@@ -66,6 +66,33 @@ extern "C" void onTerminatingSignal(int signal) {
     std::raise(signal);
 }
 
+// The handlers in place before a run, given back when it ends, so that a
+// run inside a longer-lived process (tests, fuzzing) leaves its signals as
+// it found them.
+struct SavedHandler {
+    int signal;
+    void (*handler)(int);
+};
+SavedHandler savedHandlers[] = {{SIGINT, SIG_DFL}, {SIGTERM, SIG_DFL}, {SIGHUP, SIG_DFL}, {SIGPIPE, SIG_DFL},
+                                {SIGXFSZ, SIG_DFL}};
+bool handlersSaved = false;
+
+void saveSignalHandlers() {
+    if (handlersSaved) return;
+    for (SavedHandler& saved : savedHandlers) {
+        saved.handler = std::signal(saved.signal, SIG_DFL);
+        if (saved.handler == SIG_ERR) saved.handler = SIG_DFL;
+        std::signal(saved.signal, saved.handler);
+    }
+    handlersSaved = true;
+}
+
+void restoreSignalHandlers() {
+    if (!handlersSaved) return;
+    for (const SavedHandler& saved : savedHandlers) std::signal(saved.signal, saved.handler);
+    handlersSaved = false;
+}
+
 void installSignalHandlers() {
     std::signal(SIGINT, onTerminatingSignal);
     std::signal(SIGTERM, onTerminatingSignal);
@@ -400,6 +427,12 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
 
 int runKorvo(const std::vector<std::string>& arguments) {
     const std::int64_t start = clockMilliseconds();
+#ifdef KORVO_HAVE_TEXT
+    // The corrupt-stream flag is process-wide: a run must not inherit it from
+    // an earlier run in the same process.
+    abortText = false;
+#endif
+    saveSignalHandlers();
     int code;
     try {
         code = run(arguments, start);
@@ -414,6 +447,7 @@ int runKorvo(const std::vector<std::string>& arguments) {
         std::fprintf(stderr, "Out of memory\n");
         code = 1;
     }
+    restoreSignalHandlers();
     std::fflush(stdout);
     if (code != 0) removePendingArchive();
     return code;
