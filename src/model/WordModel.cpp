@@ -52,8 +52,9 @@ void WordModel::mix(Mixer& mixer) {
             c[8] = (back(5) << 16) | (back(3) << 8) | b;
             c[9] = (back(6) << 16) | (back(4) << 8) | back(2);
         }
-        // Until the second line end of the run, transformed text uses word
-        // pairs where other data uses the column and the byte above.
+        // Until the first line end of the run (previousNewline leaves -3
+        // there), transformed text uses word pairs where other data uses the
+        // column and the byte above.
         if (s.segmentType == 4 && previousNewline_ == -3) {
             c[10] = h + w[1] + w[3];
             c[11] = h + w[2] + w[3];
