@@ -450,6 +450,11 @@ int runKorvo(const std::vector<std::string>& arguments) {
     restoreSignalHandlers();
     std::fflush(stdout);
     if (code != 0) removePendingArchive();
+    // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
+    // error, for comparing it with the resident memory the system measures.
+    if (const char* report = std::getenv("KORVO_MEMORY_REPORT"); report && std::strcmp(report, "1") == 0) {
+        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(MemoryAccount::peak));
+    }
     return code;
 }
 
