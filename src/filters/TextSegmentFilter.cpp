@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "driver/ExitRequest.hpp"
+#include "model/CodingState.hpp"
 #include "textfilter/TextTransform.hpp"
 
 namespace korvo {
@@ -42,9 +43,12 @@ void TextSegmentFilter::copySegment() {
         length = (length << 8) | static_cast<std::uint32_t>(c & 0xFF);
         ownFile_.putByte(c);
     }
-    // A damaged archive: the length is impossible, or the copy runs past the
-    // end of the archive. Copy no further than the archive holds.
-    bool damaged = ended || length < 4 || length > 0x7FFFFFFFu;
+    // A damaged archive: the length is impossible, longer than the encoder can
+    // make from a file of the entry's size (at most 1.5 characters per byte,
+    // 3 body bytes and 2 tail bytes per character, plus the header), or the
+    // copy runs past the end of the archive. Copy no further than that.
+    const std::int64_t longest = 8 * static_cast<std::int64_t>(state.fileSize) + 1024;
+    bool damaged = ended || length < 4 || length > 0x7FFFFFFFu || static_cast<std::int64_t>(length) > longest;
     if (!damaged) {
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(length) - 4; ++i) {
             progressCounter(i);

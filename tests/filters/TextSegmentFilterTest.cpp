@@ -44,6 +44,7 @@ protected:
         textTransform().mainDictIndex = textTransform().shortDictIndex = -1;
         textTransform().mainTagLength = textTransform().shortTagLength = 0;
         state.level = 0;
+        state.fileSize = static_cast<std::int32_t>(kText.size());
     }
     void TearDown() override { abortText = false; }
 
@@ -131,6 +132,12 @@ TEST_F(TextSegmentFilterTest, DamagedLengthFields) {
         {"length of 2 GiB", [&] {
              Bytes b = good;
              b[0] = 0xFF;
+             return b;
+         }()},
+        {"length beyond what the entry's size allows", [&] {
+             Bytes b = good;
+             b[2] = 0x10;
+             for (int i = 0; i < 5000; ++i) b.push_back('x');
              return b;
          }()},
         {"archive ends inside the length", {0, 0}},
