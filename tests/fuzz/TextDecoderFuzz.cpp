@@ -1,21 +1,81 @@
-// Fuzz target: the text transform's decoder on arbitrary streams. The input
-// is a transformed text stream (length field, option bytes, dictionary tags,
-// body, line-break tail, tail length); it is decoded through the text
-// segment filter from a temporary file, as in the verification pass of a
-// compression, until the decoder reports the end of the stream or 4 MiB have
-// come out. Dictionaries are read from TextFilter/ beside the target.
+// Fuzz target: the text transform. The first input byte chooses:
+//   below 0x80: the whole input is a transformed text stream (length field,
+//     option bytes, dictionary tags, body, line-break tail, tail length; a
+//     real stream's first byte is the top of its length, so below 0x80). It
+//     is decoded through the text segment filter from a temporary file, as
+//     in the verification pass of a compression, until the decoder reports
+//     the end of the stream or 4 MiB have come out.
+//   0x80 and above: the rest is a file. When text detection takes it as text
+//     it is encoded and decoded again, and the decoder must give back every
+//     byte and read exactly what the encoder wrote (a failure here is not
+//     seen by a user: the file is stored untransformed, less well).
+// Dictionaries are read from TextFilter/ beside the target.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
+#include "filters/ClassifyFile.hpp"
 #include "filters/TextSegmentFilter.hpp"
 #include "fuzz/FuzzSupport.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
 
 namespace {
+
 constexpr std::int64_t kMaxOutput = 4 << 20;
+
+void fail(const char* what, long long a, long long b, long long c = 0) {
+    std::fprintf(stderr, "text transform: %s: %lld %lld %lld\n", what, a, b, c);
+    std::abort();
 }
+
+void decodeStream(const std::uint8_t* data, std::size_t size) {
+    korvo::File stream = korvo::File::temporary();
+    if (!stream) std::abort();
+    stream.write(data, size);
+    stream.rewind();
+    korvo::CodingState state;
+    state.level = 0;
+    state.segmentType = 4;
+    korvo::TextSegmentFilter filter(nullptr, state);
+    filter.tempFile = &stream;
+    for (std::int64_t i = 0; i < kMaxOutput; ++i) {
+        const int c = filter.decode();
+        if (c < 0) break;
+        if (c > 255) fail("decoded value out of range", i, c);
+    }
+    filter.tempFile = nullptr;
+}
+
+void roundTrip(const std::uint8_t* data, std::size_t size) {
+    korvo::fuzz::Scratch scratch;
+    korvo::fuzz::writeBytes("t.txt", data, size);
+    korvo::CodingState state;
+    state.level = 0;
+    korvo::classifyFile("t.txt", state);
+    if (state.segmentType != 3 && state.segmentType != 4) return;
+    korvo::File input = korvo::File::open("t.txt", "rb");
+    korvo::File stream = korvo::File::temporary();
+    if (!input || !stream) std::abort();
+    const auto length = static_cast<std::int32_t>(size);
+    korvo::TextSegmentFilter filter(nullptr, state);
+    filter.tempFile = &stream;
+    filter.encode(input, length);
+    const std::int64_t written = stream.tell();
+    stream.rewind();
+    input.rewind();
+    for (std::int32_t i = 0; i < length; ++i) {
+        const int b = input.getByte();
+        const int d = filter.decode();
+        if (b != d) fail("decoding differs (offset, file, decoded)", i, b, d);
+    }
+    // An empty file is never decoded, so its stream is never read.
+    if (length > 0 && filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
+    if (korvo::abortText) fail("decoder found its own encoder's stream corrupt", written, 0);
+    filter.tempFile = nullptr;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvo::fuzz::quietProcess();
@@ -24,26 +84,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     korvo::fuzz::resetProcessState();
-    korvo::File stream = korvo::File::temporary();
-    if (!stream) std::abort();
-    stream.write(data, size);
-    stream.rewind();
-
-    korvo::CodingState state;
-    state.level = 0;
-    state.segmentType = 4;
-    {
-        korvo::TextSegmentFilter filter(nullptr, state);
-        filter.tempFile = &stream;
-        for (std::int64_t i = 0; i < kMaxOutput; ++i) {
-            const int c = filter.decode();
-            if (c < 0) break;
-            if (c > 255) {
-                std::fprintf(stderr, "decoded value %d out of range\n", c);
-                std::abort();
-            }
-        }
-        filter.tempFile = nullptr;
+    if (size > 0 && data[0] >= 0x80) {
+        roundTrip(data + 1, size - 1);
+    } else {
+        decodeStream(data, size);
     }
     return 0;
 }
