@@ -96,6 +96,8 @@ struct TruncationCase {
     std::string incompleteEntry;
 };
 
+void PrintTo(const TruncationCase& c, std::ostream* os) { *os << c.label; }
+
 class Truncated : public ::testing::TestWithParam<TruncationCase> {};
 
 TEST_P(Truncated, ArchiveIsReportedAndTheRunFails) {

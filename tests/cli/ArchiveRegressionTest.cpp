@@ -105,6 +105,8 @@ struct Pin {
     std::string sha256;
 };
 
+void PrintTo(const Pin& p, std::ostream* os) { *os << p.set << " at level " << p.level; }
+
 class ArchiveRegression : public ::testing::TestWithParam<Pin> {};
 
 TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
@@ -117,7 +119,8 @@ TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
         names.push_back(input.name);
     }
     ASSERT_FALSE(names.empty());
-    std::vector<std::string> args{"-" + std::to_string(GetParam().level), "../a.kv"};
+    std::vector<std::string> args{"-0", "../a.kv"};
+    args[0][1] = static_cast<char>('0' + GetParam().level);
     args.insert(args.end(), names.begin(), names.end());
     RunResult r = runKorvo(in, args);
     ASSERT_EQ(r.code, 0) << r.err;

@@ -64,6 +64,8 @@ struct BadOptionCase {
     std::string message;
 };
 
+void PrintTo(const BadOptionCase& c, std::ostream* os) { *os << "option " << c.option.size() << " bytes"; }
+
 class BadOption : public ::testing::TestWithParam<BadOptionCase> {};
 
 TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
@@ -239,6 +241,8 @@ struct HeaderErrorCase {
     std::string message;  // %s stands for the archive's name
 };
 
+void PrintTo(const HeaderErrorCase& c, std::ostream* os) { *os << c.label; }
+
 class HeaderError : public ::testing::TestWithParam<HeaderErrorCase> {};
 
 TEST_P(HeaderError, EndsTheRunWithItsMessage) {
@@ -301,6 +305,8 @@ struct HandMadeCase {
     std::string stats;   // last line up to the statistics' figures
     std::vector<std::pair<std::string, std::string>> files;
 };
+
+void PrintTo(const HandMadeCase& c, std::ostream* os) { *os << c.label; }
 
 class HandMadeArchive : public ::testing::TestWithParam<HandMadeCase> {};
 

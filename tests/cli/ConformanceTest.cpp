@@ -24,6 +24,8 @@ struct VectorCase {
     int level;
 };
 
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.vector.name << " at level " << c.level; }
+
 std::string caseName(const ::testing::TestParamInfo<VectorCase>& info) {
     return info.param.vector.name + "_level" + std::to_string(info.param.level);
 }

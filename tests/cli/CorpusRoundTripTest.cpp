@@ -46,6 +46,8 @@ struct CorpusSet {
     std::string level;
 };
 
+void PrintTo(const CorpusSet& c, std::ostream* os) { *os << c.folder << " at " << c.level; }
+
 class CorpusRoundTrip : public ::testing::TestWithParam<CorpusSet> {};
 
 TEST_P(CorpusRoundTrip, EveryFileComesBackUnchanged) {

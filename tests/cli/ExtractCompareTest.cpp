@@ -57,6 +57,8 @@ struct CompareCase {
     std::string result;                                        // the entry's outcome
 };
 
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.label; }
+
 class CompareOutcome : public ExtractCompare, public ::testing::WithParamInterface<CompareCase> {};
 
 TEST_P(CompareOutcome, IsReportedAndTheNextEntryStillDecodes) {
@@ -152,6 +154,8 @@ struct UnsafeCase {
     // before extraction, so nothing exists at the name).
     std::function<std::string(const fs::path& root)> storedName;
 };
+
+void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.label; }
 
 class UnsafeName : public ::testing::TestWithParam<UnsafeCase> {};
 

@@ -29,6 +29,8 @@ struct SplitCase {
     std::uint32_t xmid;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << "p " << c.p; }
+
 class SplitPoint : public ::testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitPoint, OnTheInitialRange) {

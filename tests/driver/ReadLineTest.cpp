@@ -27,6 +27,8 @@ struct ReadLineCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const ReadLineCase& c, std::ostream* os) { *os << c.label; }
+
 class ReadLine : public ::testing::TestWithParam<ReadLineCase> {};
 
 TEST_P(ReadLine, ReturnsTheLines) { EXPECT_EQ(linesOf(GetParam().text), GetParam().lines); }

@@ -79,6 +79,8 @@ struct ShortMatchCase {
     int input0, input1;  // for a predicted 1
 };
 
+void PrintTo(const ShortMatchCase& c, std::ostream* os) { *os << "length " << c.length; }
+
 class ShortMatch : public ::testing::TestWithParam<ShortMatchCase> {};
 
 TEST_P(ShortMatch, InputsFollowTheLength) {
