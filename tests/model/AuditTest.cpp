@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "model/CodingState.hpp"
@@ -17,205 +18,17 @@
 #include "model/Mixer.hpp"
 #include "model/RunContextMap.hpp"
 #include "model/StateTable.hpp"
+#include "model/PlainModels.hpp"
+#include "model/CodingHarness.hpp"
+#include "model/Predictor.hpp"
+#include "model/RecordModel.hpp"
+#include "model/image/ImageFixtures.hpp"
 
 namespace korvo {
 namespace {
 
-// A bit-history probability restated: initial entries from the counts, rate 1/256.
-class PlainStateMap {
-public:
-    PlainStateMap() {
-        for (int s = 0; s < 256; ++s) {
-            int n0 = zeroCount(s), n1 = oneCount(s);
-            if (n0 == 0) n1 *= 128;
-            if (n1 == 0) n0 *= 128;
-            t_[s] = static_cast<std::uint16_t>((n1 + 1) * 65536 / (n0 + n1 + 2));
-        }
-    }
-    void update(int y) {
-        const int t = t_[cx_];
-        t_[cx_] = static_cast<std::uint16_t>(t + (((y << 16) - t + 128) >> 8));
-    }
-    int predict(int s) {
-        cx_ = s;
-        return t_[s] >> 4;
-    }
-
-private:
-    std::uint16_t t_[256];
-    int cx_ = 0;
-};
-
-class PlainContextMap {
-public:
-    PlainContextMap(const CodingState& state, std::uint32_t bytes, int k)
-        : s_(state), t_(bytes, 0), buckets_(bytes / 64), slot_(k), base_(k), run_(k), h_(k), sm_(k) {
-        for (int i = 0; i < k; ++i) {
-            slot_[i] = base_[i] = &t_[15];
-            run_[i] = &t_[15 + 3];
-        }
-    }
-    void set(std::uint32_t h) {
-        const auto i = static_cast<std::uint32_t>(n_);
-        std::uint32_t v = h * 987654323u + i;
-        v = (v << 16) | (v >> 16);
-        h_[n_++] = v * 123456791u + i;
-    }
-    int mix(std::vector<int>& out) {
-        const int y = s_.lastBit, c0 = s_.partialByte, p = s_.bitPosition;
-        int seen = 0;
-        for (int i = 0; i < n_; ++i) {
-            if (slot_[i]) {
-                int st = nextState(*slot_[i], y);
-                if (st >= 204 && (random_.next() << ((452 - st) >> 3)) != 0) st -= 4;
-                *slot_[i] = static_cast<std::uint8_t>(st);
-            }
-            if (p > 1 && run_[i][0] == 0) {
-                slot_[i] = nullptr;
-            } else if (p == 1 || p == 3 || p == 6) {
-                slot_[i] = base_[i] + 1 + (c0 & 1);
-            } else if (p == 4 || p == 7) {
-                slot_[i] = base_[i] + 3 + (c0 & 3);
-            } else {
-                std::uint8_t* found = find(h_[i] + static_cast<std::uint32_t>(c0), h_[i] >> 16);
-                slot_[i] = base_[i] = found;
-                if (p == 0) {
-                    if (found[3] == 2) {
-                        const int b = found[4] + 256;
-                        std::uint8_t* a = find(h_[i] + static_cast<std::uint32_t>(b >> 6), h_[i] >> 16);
-                        a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
-                        a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
-                        a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                        a = find(h_[i] + static_cast<std::uint32_t>(b >> 3), h_[i] >> 16);
-                        a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
-                        a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
-                        a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
-                        found[6] = 0;
-                    }
-                    const int c1 = s_.byteBack(1);
-                    std::uint8_t* r = run_[i];
-                    if (r[0] == 0) {
-                        r[0] = 2;
-                        r[1] = static_cast<std::uint8_t>(c1);
-                    } else if (r[1] != c1) {
-                        r[0] = 1;
-                        r[1] = static_cast<std::uint8_t>(c1);
-                    } else if (r[0] < 254) {
-                        r[0] = static_cast<std::uint8_t>(r[0] + 2);
-                    }
-                    run_[i] = found + 3;
-                }
-            }
-            const int n = run_[i][0], v = run_[i][1];
-            int runInput = 0;
-            if (((v + 256) >> (8 - p)) == c0) {
-                runInput = scaledLog2(n + 1) << (n % 2 == 0 ? 3 : 2);
-                if (((v >> (7 - p)) & 1) == 0) runInput = -runInput;
-            }
-            out.push_back(runInput);
-            const int st = slot_[i] ? *slot_[i] : 0;
-            sm_[i].update(y);
-            const int q = sm_[i].predict(st);
-            const int l = logit(q) >> 2, q8 = q >> 4;
-            const bool z0 = zeroCount(st) == 0, z1 = oneCount(st) == 0;
-            out.push_back(l);
-            out.push_back(2 * q8 - 255);
-            out.push_back(z0 && !z1 ? l : (z1 && !z0 ? -l : 0));
-            out.push_back((z0 ? q8 : 0) - (z1 ? 255 - q8 : 0));
-            out.push_back((z1 ? q8 : 0) - (z0 ? 255 - q8 : 0));
-            if (st > 0) ++seen;
-        }
-        if (p == 7) n_ = 0;
-        return seen;
-    }
-
-private:
-    std::uint8_t* find(std::uint32_t b, std::uint32_t q) {
-        std::uint8_t* bucket = &t_[(b & (buckets_ - 1)) * 64];
-        auto sum = [&](int j) { return bucket[2 * j] | (bucket[2 * j + 1] << 8); };
-        std::uint8_t& recency = bucket[14];
-        auto slot = [&](int j) { return bucket + 15 + 7 * j; };
-        if (static_cast<std::uint32_t>(sum(recency & 15)) == q) return slot(recency & 15);
-        int candidate = 0, lowest = 65535;
-        for (int j = 0; j < 7; ++j) {
-            if (static_cast<std::uint32_t>(sum(j)) == q) {
-                recency = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
-                return slot(j);
-            }
-            if (j == (recency & 15) || j == (recency >> 4)) continue;
-            if (slot(j)[0] < lowest) {
-                lowest = slot(j)[0];
-                candidate = j;
-            }
-        }
-        recency = static_cast<std::uint8_t>(0xF0 | candidate);
-        bucket[2 * candidate] = static_cast<std::uint8_t>(q & 255);
-        bucket[2 * candidate + 1] = static_cast<std::uint8_t>(q >> 8);
-        std::memset(slot(candidate), 0, 7);
-        return slot(candidate);
-    }
-
-    const CodingState& s_;
-    std::vector<std::uint8_t> t_;
-    std::uint32_t buckets_;
-    std::vector<std::uint8_t*> slot_, base_, run_;
-    std::vector<std::uint32_t> h_;
-    std::vector<PlainStateMap> sm_;
-    int n_ = 0;
-    LaggedRandom random_;
-};
-
-class PlainRunMap {
-public:
-    PlainRunMap(const CodingState& state, std::uint32_t bytes) : s_(state), e_(bytes / 4) { cur_ = find(0); }
-    void set(std::uint32_t h) {
-        const int c1 = s_.byteBack(1);
-        if (e_[cur_].count != 0 && e_[cur_].value == c1) {
-            if (e_[cur_].count != 255) ++e_[cur_].count;
-        } else {
-            e_[cur_].count = 1;
-            e_[cur_].value = static_cast<std::uint8_t>(c1);
-        }
-        cur_ = find(h);
-    }
-    int mix(std::vector<int>& out) {
-        const int p = s_.bitPosition, v = e_[cur_].value;
-        int x = 0;
-        if (((v + 256) >> (8 - p)) == s_.partialByte) {
-            x = scaledLog2(e_[cur_].count + 1) * 8;
-            if (((v >> (7 - p)) & 1) == 0) x = -x;
-        }
-        out.push_back(x);
-        return e_[cur_].count != 0 ? 1 : 0;
-    }
-
-private:
-    std::size_t find(std::uint32_t h) {
-        const auto q = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFF));
-        const std::size_t g = (h * 8u) & (e_.size() - 1);
-        int j = 0;
-        while (j < 8) {
-            if (e_[g + j].count == 0) e_[g + j].checksum = q;
-            if (e_[g + j].checksum == q) break;
-            ++j;
-        }
-        if (j == 0) return g;
-        RunElement moved;
-        if (j == 8) {
-            moved = RunElement{q, 0, 0};
-            j = e_[g + 7].count > e_[g + 6].count ? 6 : 7;
-        } else {
-            moved = e_[g + j];
-        }
-        for (int k = j; k > 0; --k) e_[g + k] = e_[g + k - 1];
-        e_[g] = moved;
-        return g;
-    }
-
-    const CodingState& s_;
-    std::vector<RunElement> e_;
-    std::size_t cur_;
-};
+using plain::PlainContextMap;
+using plain::PlainRunMap;
 
 // Text-like phrases, random bytes and long runs (which drive bit histories
 // into the states that need a random draw).
@@ -258,7 +71,8 @@ TEST_P(ContextMapAgainstPlainRules, EveryInputAndCountAgreesOnEveryBit) {
     state.history.create(0);
     ContextMap map(state, c.bytes, c.contexts);
     RunContextMap runMap(state, 256);
-    PlainContextMap plain(state, c.bytes, c.contexts);
+    LaggedRandom random;
+    PlainContextMap plain(state, random, c.bytes, c.contexts);
     PlainRunMap plainRun(state, 256);
     Mixer mixer(512, 1, 1, 0);
     std::vector<int> expected;
@@ -298,6 +112,128 @@ INSTANTIATE_TEST_SUITE_P(Tables, ContextMapAgainstPlainRules,
                          ::testing::Values(MapCase{"SixteenBuckets", 1024, 7}, MapCase{"OneBucket", 64, 3},
                                            MapCase{"Roomy", 1 << 18, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A run as the driver codes it: segments of a type byte, a big-endian length
+// and the payload (eight bytes more for x86 streams, as the segment countdown
+// counts them), with the driver's segment type and file size for each byte.
+struct Stream {
+    struct Byte {
+        std::uint8_t value;
+        int segmentType;
+        std::int32_t fileSize;
+    };
+    std::vector<Byte> bytes;
+
+    void segment(int type, const std::vector<std::uint8_t>& payload, std::int32_t fileSize) {
+        bytes.push_back({static_cast<std::uint8_t>(type), 0, fileSize});
+        const auto n = static_cast<std::uint32_t>(payload.size() - (type == 2 ? 8 : 0));
+        for (int k = 24; k >= 0; k -= 8) bytes.push_back({static_cast<std::uint8_t>(n >> k), type, fileSize});
+        for (std::uint8_t b : payload) bytes.push_back({b, type, fileSize});
+    }
+};
+
+std::vector<std::uint8_t> textPayload() {
+    std::vector<std::uint8_t> d;
+    const std::string words[] = {"Model", "the", "words", "of", "a", "Text", "and", "its", "lines", "zebra", "\xC3\xA9t\xC3\xA9"};
+    std::uint32_t x = 99;
+    auto rnd = [&x] { return x = x * 1103515245u + 12345u, x >> 16; };
+    // A long first stretch without a line end: the word-pair contexts.
+    for (int k = 0; d.size() < 1500; ++k) {
+        for (char c : words[rnd() % 11]) d.push_back(static_cast<std::uint8_t>(c));
+        d.push_back(k % 9 == 8 ? ',' : ' ');
+    }
+    for (int line = 0; line < 120; ++line) {
+        for (int k = static_cast<int>(rnd() % 12); k >= 0; --k) {
+            for (char c : words[rnd() % 11]) d.push_back(static_cast<std::uint8_t>(c));
+            d.push_back(' ');
+        }
+        d.push_back('\n');
+    }
+    return d;
+}
+
+std::vector<std::uint8_t> x86Payload() {
+    std::vector<std::uint8_t> d;
+    std::uint32_t x = 7;
+    auto rnd = [&x] { return x = x * 1103515245u + 12345u, x >> 16; };
+    const std::vector<std::vector<std::uint8_t>> ops = {
+        {0x55}, {0x89, 0xE5}, {0x8B, 0x45, 0x08}, {0x66, 0x0F, 0x8B, 0x45}, {0x67, 0x8D, 0x04}, {0xE8}, {0xC3}, {0x0F, 0x84}};
+    while (d.size() < 6000) {
+        const auto& op = ops[rnd() % ops.size()];
+        d.insert(d.end(), op.begin(), op.end());
+        if (op[0] == 0xE8 || op[0] == 0x0F)
+            for (int k = 0; k < 4; ++k) d.push_back(static_cast<std::uint8_t>(k == 3 ? 0 : rnd()));
+    }
+    return d;
+}
+
+// Records of 300 bytes whose values recur at that distance, with a changed
+// byte every 40 so that no match grows long; then a 1000-byte block repeated.
+std::vector<std::uint8_t> recordsAndRepeat() {
+    std::vector<std::uint8_t> d;
+    for (int r = 0; r < 40; ++r)
+        for (int k = 0; k < 300; ++k) d.push_back(static_cast<std::uint8_t>(k % 40 == r % 40 ? 7 + r : k & 255));
+    std::uint32_t x = 5;
+    std::vector<std::uint8_t> block;
+    for (int k = 0; k < 1000; ++k) block.push_back(static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24));
+    for (int k = 0; k < 3; ++k) d.insert(d.end(), block.begin(), block.end());
+    return d;
+}
+
+TEST(PredictorAgainstPlainRules, EveryProbabilityAgreesOnEveryPath) {
+    Stream run;
+    run.segment(4, textPayload(), 40000);
+    run.segment(2, x86Payload(), 40000);
+    std::vector<std::uint8_t> mixed = recordsAndRepeat();
+    for (const char* name : {"grey.jpg", "sampling-444.jpg"}) {
+        const auto jpeg = testing::imageFixture(name);
+        mixed.insert(mixed.end(), jpeg.begin(), jpeg.end());
+    }
+    const auto bitmap = testing::bitmapFile(40, 30);
+    mixed.insert(mixed.end(), bitmap.begin(), bitmap.end());
+    run.segment(0, mixed, 40000);
+    // Any file of this size goes through the bilevel model.
+    std::vector<std::uint8_t> fax(4000, 0);
+    for (std::size_t k = 0; k < fax.size(); ++k)
+        if (k % 216 > 100 && k % 216 < 110) fax[k] = static_cast<std::uint8_t>(0xF0 >> (k / 216 % 4));
+    run.segment(0, fax, 513216);
+    run.segment(4, textPayload(), 40000);
+
+    CodingState state, mirror;
+    for (CodingState* s : {&state, &mirror}) {
+        s->level = 4;
+        s->history.create(4);
+    }
+    Predictor predictor(state);
+    plain::PlainPredictor reference(mirror);
+    bool sawX86 = false;
+    std::int64_t bit = 0;
+    for (const Stream::Byte& b : run.bytes) {
+        for (CodingState* s : {&state, &mirror}) {
+            s->segmentType = b.segmentType;
+            s->fileSize = b.fileSize;
+        }
+        for (int i = 7; i >= 0; --i, ++bit) {
+            ASSERT_EQ(predictor.p(), reference.p()) << "bit " << bit << " (byte " << bit / 8 << ")";
+            state.lastBit = mirror.lastBit = (b.value >> i) & 1;
+            predictor.update();
+            reference.update();
+            sawX86 = sawX86 || predictor.streamSegmentType() == 2;
+        }
+    }
+    // Every path was taken.
+    EXPECT_TRUE(sawX86);
+    EXPECT_GT(reference.pathBits[0], 1000) << "long repetition";
+    EXPECT_GT(reference.pathBits[1], 1000) << "JPEG";
+    EXPECT_GT(reference.pathBits[2], 1000) << "image rows";
+}
+
+TEST(PredictorAgainstPlainRules, TheRecordsOfTheRunAreDetected) {
+    testing::ModelDriver<RecordModel> d;
+    d.bytes(recordsAndRepeat());
+    EXPECT_EQ(d.model->recordLength(), 300);
+}
 
 }  // namespace
 }  // namespace korvo
