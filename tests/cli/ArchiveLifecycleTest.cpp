@@ -47,6 +47,25 @@ TEST(ArchiveLifecycle, FileThatDisappearsBeforeItsTurnLeavesNoArchive) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"big.tar"});
 }
 
+TEST(ArchiveLifecycle, FileThatShrinksBeforeItsTurnIsPaddedWithFF) {
+    // The header keeps the size the file had; the missing bytes are coded as
+    // 0xFF and the run completes.
+    TempDir dir, out;
+    writeFile(dir / "big.tar", randomBytes(6, 400000));
+    writeFile(dir / "late.tar", "0123456789");
+    KorvoProcess run(dir.path(), {"-1", "a.kv", "big.tar", "late.tar"}, "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    fs::resize_file(dir / "late.tar", 4);
+    RunResult r = run.wait();
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"a.kv", "big.tar", "late.tar"}));
+    RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
+    EXPECT_EQ(x.code, 0);
+    EXPECT_EQ(readFile(out / "late.tar"), "0123\xFF\xFF\xFF\xFF\xFF\xFF");
+}
+
 TEST(ArchiveLifecycle, SizeThatCannotBeTakenEndsTheRunWithoutArchive) {
     // A pipe has no end offset to take as its size, which counts as over the limit.
     TempDir dir;
