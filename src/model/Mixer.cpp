@@ -2,6 +2,24 @@
 
 namespace korvo {
 
+namespace {
+// logistic() of every logit it interpolates, read by a single load; the
+// values are those of the function itself, so nothing changes but speed.
+struct SquashTable {
+    std::int16_t values[4095];
+    SquashTable() {
+        for (int x = -2047; x <= 2047; ++x) values[x + 2047] = static_cast<std::int16_t>(logistic(x));
+    }
+};
+const SquashTable squashTable;
+
+inline int squash(int x) {
+    if (x > 2047) return 4095;
+    if (x < -2047) return 0;
+    return squashTable.values[x + 2047];
+}
+}  // namespace
+
 Mixer::Mixer(int n, int m, int s, int w)
     : width_((n + 7) & ~7),
       setCount_(m),
@@ -28,17 +46,23 @@ void Mixer::train(int bit) {
 }
 
 int Mixer::predict() {
-    while (inputCount_ & 7) inputs_[inputCount_++] = 0;
+    std::int16_t* const in = inputs_.data();
+    int n = inputCount_;
+    while (n & 7) in[n++] = 0;
+    inputCount_ = n;
     if (secondLayer_) {
-        secondLayer_->train(lastBit_);
+        Mixer& second = *secondLayer_;
+        second.train(lastBit_);
+        const DotProductFn dot = kernels_.dotProduct;
         for (int i = 0; i < selectedCount_; ++i) {
-            outputs_[i] = logistic(kernels_.dotProduct(inputs_.data(), weights(selected_[i]), inputCount_) >> 5);
-            secondLayer_->add(logit(outputs_[i]));
+            const int o = squash(dot(in, weights(selected_[i]), n) >> 5);
+            outputs_[i] = o;
+            second.add(logit(o));
         }
-        secondLayer_->select(0, 1);
-        return secondLayer_->predict();
+        second.select(0, 1);
+        return second.predict();
     }
-    outputs_[0] = logistic(kernels_.dotProduct(inputs_.data(), weights(0), inputCount_) >> 8);
+    outputs_[0] = squash(kernels_.dotProduct(in, weights(0), n) >> 8);
     return outputs_[0];
 }
 
