@@ -21,7 +21,11 @@
 #include "model/PlainModels.hpp"
 #include "model/CodingHarness.hpp"
 #include "model/Predictor.hpp"
+#include "model/IndirectModel.hpp"
 #include "model/RecordModel.hpp"
+#include "model/SparseModel.hpp"
+#include "model/WordModel.hpp"
+#include "model/X86Model.hpp"
 #include "model/image/ImageFixtures.hpp"
 
 namespace korvo {
@@ -233,6 +237,52 @@ TEST(PredictorAgainstPlainRules, TheRecordsOfTheRunAreDetected) {
     testing::ModelDriver<RecordModel> d;
     d.bytes(recordsAndRepeat());
     EXPECT_EQ(d.model->recordLength(), 300);
+}
+
+
+// The whole run of the predictor test, for the models alone.
+Stream auditRun() {
+    Stream run;
+    run.segment(4, textPayload(), 40000);
+    run.segment(2, x86Payload(), 40000);
+    run.segment(0, recordsAndRepeat(), 40000);
+    run.segment(4, textPayload(), 40000);
+    return run;
+}
+
+// Drives a model and its plain restatement over the run and compares the
+// context values registered at every byte boundary.
+template <typename Model, typename Plain>
+void compareContexts(int count, std::uint32_t (*real)(const Model&, int)) {
+    const Stream run = auditRun();
+    testing::ModelDriver<Model> d;
+    CodingState mirror;
+    mirror.level = 4;
+    mirror.history.create(4);
+    LaggedRandom random;
+    Plain plainModel(mirror, random);
+    std::vector<int> out;
+    for (std::size_t n = 0; n < run.bytes.size(); ++n) {
+        d.state.segmentType = mirror.segmentType = run.bytes[n].segmentType;
+        for (int i = 7; i >= 0; --i) {
+            const int y = (run.bytes[n].value >> i) & 1;
+            d.bit(y);
+            mirror.lastBit = y;
+            mirror.advance();
+            plainModel.mix(out);
+            out.clear();
+        }
+        for (int k = 0; k < count; ++k)
+            ASSERT_EQ(real(*d.model, k), plainModel.context(k)) << "byte " << n << " context " << k + 1;
+    }
+}
+
+TEST(ModelContextsAgainstPlainRules, EveryRegisteredContextAgrees) {
+    compareContexts<SparseModel, plain::PlainSparse>(16, [](const SparseModel& m, int k) { return m.context(k); });
+    compareContexts<RecordModel, plain::PlainRecord>(7, [](const RecordModel& m, int k) { return m.context(k); });
+    compareContexts<WordModel, plain::PlainWord>(14, [](const WordModel& m, int k) { return m.context(k); });
+    compareContexts<IndirectModel, plain::PlainIndirect>(5, [](const IndirectModel& m, int k) { return m.context(k); });
+    compareContexts<X86Model, plain::PlainX86>(12, [](const X86Model& m, int k) { return m.map().contextHash(k); });
 }
 
 }  // namespace

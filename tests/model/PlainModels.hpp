@@ -60,6 +60,7 @@ public:
     }
     void set(std::uint32_t h) {
         const auto i = static_cast<std::uint32_t>(n_);
+        raw_[i] = h;
         std::uint32_t v = h * 987654323u + i;
         v = (v << 16) | (v >> 16);
         h_[n_++] = v * 123456791u + i;
@@ -166,6 +167,12 @@ private:
     std::vector<std::uint32_t> h_;
     std::vector<PlainStateMap> sm_;
     int n_ = 0;
+    std::vector<std::uint32_t> raw_ = std::vector<std::uint32_t>(h_.size());
+
+public:
+    // The hashes registered for the current byte, before finalisation.
+    std::uint32_t registered(int i) const { return raw_[static_cast<std::size_t>(i)]; }
+    std::uint32_t finalised(int i) const { return h_[static_cast<std::size_t>(i)]; }
 };
 
 class PlainRunMap {
@@ -361,6 +368,7 @@ inline std::uint32_t u32(std::int64_t v) { return static_cast<std::uint32_t>(sta
 
 class PlainSparse {
 public:
+    std::uint32_t context(int i) const { return i < 8 ? a_.registered(i) : b_.registered(i - 8); }
     PlainSparse(const CodingState& s, LaggedRandom& r)
         : s_(s), a_(s, r, 4 * (std::int64_t{65536} << s.level), 8), b_(s, r, std::int64_t{65536} << s.level, 8) {}
     void mix(std::vector<int>& out) {
@@ -383,6 +391,7 @@ private:
 
 class PlainRecord {
 public:
+    std::uint32_t context(int i) const { return map_.registered(i); }
     PlainRecord(const CodingState& s, LaggedRandom& r)
         : s_(s), last_(4, std::vector<std::int64_t>(256, 0)), pair_(65536, 0), map_(s, r, 4 * (std::int64_t{65536} << s.level), 7) {}
     void mix(std::vector<int>& out) {
@@ -433,6 +442,7 @@ private:
 
 class PlainWord {
 public:
+    std::uint32_t context(int i) const { return map_.registered(i); }
     PlainWord(const CodingState& s, LaggedRandom& r) : s_(s), map_(s, r, 32 * (std::int64_t{65536} << s.level), 14) {}
     void mix(std::vector<int>& out) {
         if (s_.bitPosition == 0) {
@@ -488,6 +498,7 @@ private:
 
 class PlainIndirect {
 public:
+    std::uint32_t context(int i) const { return map_.registered(i); }
     PlainIndirect(const CodingState& s, LaggedRandom& r)
         : s_(s), map_(s, r, 4 * (std::int64_t{65536} << s.level), 5), f1_(256, 0), f2_(65536, 0) {}
     void mix(std::vector<int>& out) {
@@ -515,6 +526,7 @@ private:
 
 class PlainX86 {
 public:
+    std::uint32_t context(int i) const { return map_.finalised(i); }
     PlainX86(const CodingState& s, LaggedRandom& r) : s_(s), map_(s, r, 2 * (std::int64_t{65536} << s.level), 12) {}
     void mix(std::vector<int>& out) {
         if (s_.bitPosition == 0) {
