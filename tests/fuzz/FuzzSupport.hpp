@@ -54,11 +54,20 @@ inline void quietProcess() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-// The process-wide state of the text transform that a run leaves behind and
-// that a fresh process would not have: the corrupt-stream flag (never cleared
-// by the program itself; once set, every later run exits with code 1 and the
-// word encoder stops at once).
-inline void resetProcessState() { korvo::abortText = false; }
+// The process-wide state of the text transform that an input leaves behind
+// and that a fresh process would not have: the corrupt-stream flag. Once set
+// the word encoder and the decoder stop at once; runKorvo clears it when a
+// run starts, but the targets that call the filters directly must do so.
+//
+// Also the text mode, which the decoder stores from a stream header before
+// it rejects the header, and which the next encoder then writes into its own
+// stream (kept as tests/fuzz/regressions/text_decoder/pending/; with
+// KORVO_FUZZ_KEEP_STATE=1 the mode is left as the previous input left it).
+inline void resetProcessState() {
+    korvo::abortText = false;
+    static const bool keep = std::getenv("KORVO_FUZZ_KEEP_STATE") != nullptr;
+    if (!keep) korvo::textTransform().textMode = korvo::TEXT_MODE;
+}
 
 // A directory of its own for one input: <base>/korvo-fuzz-XXXXXX/work. The
 // target runs inside work/; on destruction the process returns to the
