@@ -29,7 +29,7 @@ using namespace std::chrono_literals;
 class LimitedRun {
 public:
     LimitedRun(const fs::path& directory, const std::vector<std::string>& args,
-               rlim_t fileSizeLimit = RLIM_INFINITY) {
+               rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY) {
         std::vector<std::string> argv{KORVO_BINARY};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> cargs;
@@ -52,6 +52,10 @@ public:
             if (fileSizeLimit != RLIM_INFINITY) {
                 rlimit limit{fileSizeLimit, fileSizeLimit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+            }
+            if (addressSpaceLimit != RLIM_INFINITY) {
+                rlimit limit{addressSpaceLimit, addressSpaceLimit};
+                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
             }
             ::execv(cargs[0], cargs.data());
             ::_exit(126);
@@ -210,6 +214,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailureCase{"ArchiveOnFullDisk", Limit::FullDisk, Target::NewArchive, "-0"},
                       WriteFailureCase{"ExtractedOnFullDisk", Limit::FullDisk, Target::ExtractedFile, "-1"}),
     [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return info.param.label; });
+
+// The tables of level 8 do not fit in 1 GB of address space: the run ends
+// with "Out of memory" and leaves neither the archive nor its temporary file.
+TEST(OutOfMemory, EndsTheRunAndLeavesNoArchive) {
+#ifdef KORVO_SANITIZED
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
+#endif
+    TempDir src;
+    writeFile(src / "f.bin", randomBytes(3, 5000));
+    LimitedRun run(src.path(), {"-8", "a.kv", "f.bin"}, RLIM_INFINITY, rlim_t{1} << 30);
+    RunResult r = run.wait();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "Out of memory\n");
+    EXPECT_EQ(entriesOf(src.path()), std::vector<std::string>{"f.bin"});
+}
 
 // A signal while the body is being coded: the program ends by that signal
 // and removes the temporary archive; no archive appears.
