@@ -166,8 +166,10 @@ bool readStreamHeader(File& source, std::int64_t& bytesRead) {
     const int option1 = source.getByte();
     const int option2 = source.getByte();
     if (!ok || option1 < 0 || option2 < 0) return corrupt();
+    // Only mode 3 exists; a rejected header must not leave its mode behind
+    // for the next encoder.
+    if ((option1 & 3) != TEXT_MODE || (option1 & 0x80) || (option2 & 0xCF)) return corrupt();
     t.textMode = option1 & 3;
-    if (t.textMode != TEXT_MODE || (option1 & 0x80) || (option2 & 0xCF)) return corrupt();
     applyModePreset();
     std::int32_t options = t.textOptions;
     auto carry = [&](bool on, std::int32_t bit) { options = on ? (options | bit) : (options & ~bit); };

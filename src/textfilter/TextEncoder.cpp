@@ -75,7 +75,8 @@ void encodeText(File& input, File& output, std::int32_t inputSize) {
     for (;;) {
         putBigEndian(output, 0);
         t.textOptions = applyConsistencyRule(t.textOptions);
-        output.putByte(optionByte1(t.textOptions, t.textMode));
+        // The encoder always codes in mode 3.
+        output.putByte(optionByte1(t.textOptions, TEXT_MODE));
         output.putByte(optionByte2(t.textOptions));
         if (!loadDictionaries(mainName ? &mainPath : nullptr, shortName ? &shortPath : nullptr, true)) return;
         if (t.textOptions & OPTION_USE_DICTIONARY) {

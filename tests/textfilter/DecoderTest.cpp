@@ -134,6 +134,17 @@ TEST_F(DecoderTest, CorruptStreamsAreReported) {
     abortText = false;
 }
 
+// A rejected header leaves no mode behind: the next stream is still written
+// and read in mode 3.
+TEST_F(DecoderTest, RejectedModeIsNotKept) {
+    EXPECT_EQ(decodeQuietly(streamOf(0x08, 0, {}, bytesOf("abc"))), "File is corrupted!\n");
+    abortText = false;
+    const Bytes stream = encodeWith(OPTION_PURE_TEXT, bytesOf("text"));
+    EXPECT_EQ(stream[4] & 3, 3);
+    EXPECT_EQ(stringOf(decodeStream(stream).bytes), "text");
+    EXPECT_FALSE(abortText);
+}
+
 // Once abortText is set, a new stream decodes to nothing.
 TEST_F(DecoderTest, NothingIsDecodedAfterAbort) {
     abortText = true;
