@@ -20,6 +20,15 @@ bool isSafeRelativeName(const std::string& name) {
     return true;
 }
 
+bool isSafeExtractionName(const std::string& name) {
+    if (!isSafeRelativeName(name)) return false;
+    for (std::size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', slash + 1)) {
+        struct stat info;
+        if (slash > 0 && ::lstat(name.substr(0, slash).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) return false;
+    }
+    return true;
+}
+
 ExtractionOpen createExtractedFile(const std::string& name, File& out) {
     if (!isSafeRelativeName(name)) return ExtractionOpen::Unsafe;
     // Every parent must be a real directory (not a link); missing ones are made.

@@ -13,6 +13,8 @@ namespace korvo {
 enum class ExtractionOpen { Created, Unsafe, Failed };
 
 bool isSafeRelativeName(const std::string& name);
+// A safe relative name none of whose parent directories is a symbolic link.
+bool isSafeExtractionName(const std::string& name);
 
 // Creates `name` for writing (never following a final symbolic link, never
 // replacing an existing file). On Failed, errno holds the reason.

@@ -23,10 +23,7 @@
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/File.hpp"
-#if __has_include("textfilter/TextTransform.hpp")
 #include "textfilter/TextTransform.hpp"
-#define KORVO_HAVE_TEXT 1
-#endif
 
 #ifndef KORVO_VERSION
 #define KORVO_VERSION "0.1.0"
@@ -221,13 +218,7 @@ std::string createArchive(const std::string& archiveName, char levelChar, const 
     return temp;
 }
 
-bool textStreamCorrupt() {
-#ifdef KORVO_HAVE_TEXT
-    return abortText;
-#else
-    return false;
-#endif
-}
+bool textStreamCorrupt() { return abortText; }
 
 int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     std::vector<std::string> args = arguments;
@@ -339,14 +330,21 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         headerPosition = archive.tell();
         archive.seek(bodyPosition);
         lastName = name;
-        File file = File::open(name, "rb");
+        // A stored name that leads outside the current directory is neither
+        // written nor read: not even whether such a file exists is revealed.
+        const bool outside = extracting && !isSafeExtractionName(name);
+        File file = outside ? File() : File::open(name, "rb");
 
         if (extracting) {
             state.segmentType = 0;
             state.segmentType = coder.decompressByte();
             std::unique_ptr<Filter> filter = makeFilter(nullptr, &coder, state);
             bool complete;
-            if (file) {
+            if (outside) {
+                std::fflush(stdout);
+                std::fprintf(stderr, "%s: refusing to write outside the current directory\n", name.c_str());
+                complete = filter->skipFile(size);
+            } else if (file) {
                 complete = filter->compareFile(file, size);
             } else {
                 File output;
@@ -392,6 +390,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         coder.flush();
         if (extracting && coder.truncated()) reportTruncation(lastName);
     }
+
     if (extracting && !fileNames.empty()) std::printf("No more files to extract\n");
 
     archive.seekEnd();

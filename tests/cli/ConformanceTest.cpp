@@ -30,22 +30,10 @@ std::string caseName(const ::testing::TestParamInfo<VectorCase>& info) {
     return info.param.vector.name + "_level" + std::to_string(info.param.level);
 }
 
-// Level 4 rows run only when KORVO_LEVEL4_VECTORS=1: the models that level 4
-// adds are still being written, and until they are complete its archives
-// differ from the reference.
-bool levelDisabled(int level) {
-    const char* enabled = std::getenv("KORVO_LEVEL4_VECTORS");
-    return level >= 4 && !(enabled && std::string(enabled) == "1");
-}
-#define SKIP_DISABLED_LEVEL(level)                                                                       \
-    if (levelDisabled(level))                                                                            \
-    GTEST_SKIP() << "level-4 vectors need the complete level-4 models; set KORVO_LEVEL4_VECTORS=1 to run " \
-                    "them"
 
 class EngineVector : public ::testing::TestWithParam<VectorCase> {};
 
 TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
-    SKIP_DISABLED_LEVEL(GetParam().level);
     const Vector& v = GetParam().vector;
     const std::string level = std::to_string(GetParam().level);
     TempDir dir;
@@ -66,7 +54,6 @@ TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
 }
 
 TEST_P(EngineVector, ReferenceArchiveExtractsToTheInputs) {
-    SKIP_DISABLED_LEVEL(GetParam().level);
     const Vector& v = GetParam().vector;
     const std::string level = std::to_string(GetParam().level);
     TempDir dir;

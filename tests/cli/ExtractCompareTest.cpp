@@ -193,6 +193,24 @@ INSTANTIATE_TEST_SUITE_P(
         UnsafeCase{"ThroughSymlinkDeeper", [](const fs::path&) { return std::string("link/sub/f.tar"); }}),
     [](const ::testing::TestParamInfo<UnsafeCase>& info) { return info.param.label; });
 
+// A stored name outside the current directory is not read either: an
+// existing file there is neither compared nor revealed.
+TEST(Extract, ExistingFileOutsideIsNotCompared) {
+    TempDir root;
+    const fs::path src = root.sub("src");
+    const fs::path out = root.sub("out");
+    const std::string name = (root / "abs.tar").string();
+    writeFile(name, "outside");
+    ASSERT_EQ(runKorvo(src, {"-0", "a.kv", name}).code, 0);
+    writeFile(name, "changed");
+
+    RunResult r = runKorvo(out, {(src / "a.kv").string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, name + ": refusing to write outside the current directory\n");
+    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped    \n");
+    EXPECT_EQ(readFile(name), "changed");
+}
+
 // The progress counter: "%10d " and eleven backspaces for every index i > 0
 // with i a multiple of 16384, in compress, extract and compare mode.
 std::string counter(int i) {
