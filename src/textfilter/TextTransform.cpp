@@ -14,10 +14,4 @@ TextTransform& textTransform() {
     return transform;
 }
 
-void applyModePreset() {
-    TextTransform& t = textTransform();
-    t.textOptions = MODE3_OPTIONS;
-    t.shorterWordBase = 4;
-}
-
 }  // namespace korvo
