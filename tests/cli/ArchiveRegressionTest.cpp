@@ -91,6 +91,21 @@ const std::vector<Input>& inputs() {
     return all;
 }
 
+// Texts that take the text transform (with the shipped dictionaries), pinned
+// separately so that their rows also guard the dictionaries and the stream
+// format of the transform: "texts" codes them together.
+const std::vector<Input>& textInputs() {
+    static const std::vector<Input> all = [] {
+        const fs::path corpus = fs::path(KORVO_SHARED_DIR) / "corpus";
+        std::string alice = readFile(corpus / "canterbury" / "alice29.txt").substr(0, 40000);
+        return std::vector<Input>{
+            {"prose.txt", textLike()},
+            {"alice.txt", alice},
+        };
+    }();
+    return all;
+}
+
 TEST(ArchiveRegression, HashOfTheTestIsSha256) {
     EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
@@ -115,6 +130,11 @@ TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
     std::vector<std::string> names;
     for (const Input& input : inputs()) {
         if (GetParam().set != "all" && GetParam().set != input.name) continue;
+        writeFile(in / input.name, input.content);
+        names.push_back(input.name);
+    }
+    for (const Input& input : textInputs()) {
+        if (GetParam().set != "texts" && GetParam().set != input.name) continue;
         writeFile(in / input.name, input.content);
         names.push_back(input.name);
     }
@@ -207,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(Pinned, ArchiveRegression, ::testing::ValuesIn(std::vec
     {"all", 3, "9dc17e6ce81cf0ddfc3f55b2e57581fdb21bd75e23663e23cf982f93893fb50c"},
     {"all", 4, "fc51de0b7bdb585ead7cb3e4a563f1b00da47a20434e432d6505211b794225cb"},
     {"all", 6, "2095581260c42d83595ea7eac0d488e436df9adc228c648ce3fda99f82ab81fb"},
+    {"prose.txt", 0, "3b62ed41620702a1205f9dc4fd69bf125c9823ace93d677df47e7a1c1b7829ea"},
+    {"prose.txt", 2, "d8818dbc9b65170656c081e509844635717912e1aecac68e1de1a7f98c95e74e"},
+    {"prose.txt", 4, "925a7ff33588fd951c9b27528605fe1d35156e5159419cfaf8e27f19dbaec9b4"},
+    {"prose.txt", 6, "787cb37f86d99182ec6d6b6d459fc7f0d7cd70e756f7065fc8d8108b5a877511"},
+    {"alice.txt", 0, "e783e317b90d668c713c606233aeea5f62656f49117e2a5dd3b0dc962727e253"},
+    {"alice.txt", 2, "9d2f097af9f9750bbf2d8e98dda6237cc517ecc0f30a49d8de85ea9eba32498b"},
+    {"alice.txt", 4, "a81eb5a4af25c2314a9d0fa1f378ba746b479ac9f8dc4306d23aa374194fd416"},
+    {"alice.txt", 6, "19deded958c44b44b2e7bae53519ef89c83724d843dc7b3da3abde377933ef5d"},
+    {"texts", 0, "2736be82476cced2cc70a6282bb1ac1b58dd949e10830974584b6ed1c3076aa4"},
+    {"texts", 2, "232ad8f0e0511cd420708ef9aa63f8082f53ef643af08f9e02f0d67173c48556"},
+    {"texts", 4, "4196194d80eef48ae147dd2a02af956ef2feb9e9f605854694794448e9d7330c"},
+    {"texts", 6, "51a7c5b341cb49cfeaf68622ef33b8a0738450f271ef9758b709206e8736c3e4"},
 }), pinName);
 
 }  // namespace
