@@ -165,6 +165,10 @@ bool readStreamHeader(File& source, std::int64_t& bytesRead) {
     const std::int64_t L = readBigEndian(source, ok);
     const int option1 = source.getByte();
     const int option2 = source.getByte();
+    // A length field still 0 is the placeholder of an encoder whose dictionary
+    // load failed: that stream was never finished and is not corrupt; it
+    // cannot be decoded, and verification drops the transform.
+    if (ok && L == 0) return false;
     if (!ok || option1 < 0 || option2 < 0) return corrupt();
     // Only mode 3 exists; a rejected header must not leave its mode behind
     // for the next encoder.

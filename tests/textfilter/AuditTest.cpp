@@ -1,0 +1,56 @@
+// Conformance cases of the text transform found by reading the code against
+// the stream format: what the decoder makes of a stream its encoder could not
+// finish, where it finds the line-break tail, and how dictionary words are
+// numbered.
+#include <gtest/gtest.h>
+
+#include "TextTestSupport.hpp"
+
+namespace korvo::testing {
+namespace {
+
+class TextAuditTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        abortText = false;
+        resetTransform();
+    }
+    // Decodes with standard output captured; returns what was printed.
+    std::string decodeQuietly(const Bytes& stream, Bytes* out = nullptr) {
+        ::testing::internal::CaptureStdout();
+        const Decoded d = decodeStream(stream, 1 << 20);
+        if (out) *out = d.bytes;
+        return ::testing::internal::GetCapturedStdout();
+    }
+    ScratchDirectory dir;
+};
+
+// A dictionary that fails to load (its pair 1, which the sample chooses, has
+// lines of different lengths) leaves the encoder's stream incomplete. Its
+// verification must simply fail: the stream is not corrupt, so no message,
+// and abortText stays clear so that later files are still transformed.
+TEST_F(TextAuditTest, IncompleteStreamOfAFailedLoadIsNotCorrupt) {
+    dir.write("tvx-bad.dic", dictionaryFile(3, {{"", ""}, {"EA", "e"}}, {"the", "house"}));
+    resetTransform(dir.path());
+    chooseMainDictionary(0);
+    TextTransform& t = textTransform();
+    t.textOptions = OPTION_PURE_TEXT | OPTION_USE_DICTIONARY;
+    t.sampleByteCounts['e'] = 10;
+    ::testing::internal::CaptureStdout();
+    const Bytes stream = encodeCurrent(bytesOf("the house"));
+    const std::string encoderMessage = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(encoderMessage.find("Bad the second charset"), std::string::npos);
+    ASSERT_EQ(stream.size(), 6u);
+
+    Bytes out;
+    EXPECT_EQ(decodeQuietly(stream, &out).find("File is corrupted!"), std::string::npos);
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(abortText);
+
+    // The next file is transformed as usual.
+    const Bytes next = encodeWith(OPTION_PURE_TEXT, bytesOf("abc"));
+    EXPECT_EQ(stringOf(decodeStream(next).bytes), "abc");
+}
+
+}  // namespace
+}  // namespace korvo::testing
