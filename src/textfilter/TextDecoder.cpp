@@ -206,15 +206,16 @@ bool readStreamHeader(File& source, std::int64_t& bytesRead) {
         if (L == size) abortText = true;
         return false;
     }
-    // The stream ends at its length field; the tail length is its last four bytes.
     if (L > size || L < B + 4) return corrupt();
-    source.seek(L - 4);
+    // The tail length is the last four bytes of the source and the tail lies
+    // just before them, wherever the length field says the stream ends.
+    source.seek(size - 4);
     const std::int64_t R = readBigEndian(source, ok);
     if (!ok || R > L - B - 4) return corrupt();
     if (R != 0) {
         t.codedSymbols = 0;
         resetLineCounts();
-        source.seek(L - 4 - R);
+        source.seek(size - 4 - R);
         loadTail(source, R);
     }
     source.seek(B);

@@ -52,5 +52,25 @@ TEST_F(TextAuditTest, IncompleteStreamOfAFailedLoadIsNotCorrupt) {
     EXPECT_EQ(stringOf(decodeStream(next).bytes), "abc");
 }
 
+// The decoder finds the tail through the last four bytes of its source, not
+// through the stream's length field. The two differ only when the source
+// holds bytes beyond the stream, as the encoder's temporary file does when a
+// restart (UTF-8 dropped) wrote a shorter stream over a longer first try.
+// Such a source decodes wrongly, so verification drops the transform.
+TEST_F(TextAuditTest, TailIsFoundAtTheEndOfTheSource) {
+    resetTransform();
+    const Bytes text = bytesOf("ab cd\nef gh ij\nkl");
+    const Bytes stream = encodeWith(OPTION_PURE_TEXT | OPTION_EOL_CODING, text);
+    const std::size_t n = stream.size();
+    ASSERT_NE(stream[n - 1], 0);  // the line breaks were range coded
+    ASSERT_EQ(stringOf(decodeStream(stream).bytes), stringOf(text));
+
+    Bytes followed = stream;
+    followed.insert(followed.end(), {0, 0, 0, 0});
+    Bytes out;
+    decodeQuietly(followed, &out);
+    EXPECT_NE(out, text);
+}
+
 }  // namespace
 }  // namespace korvo::testing
