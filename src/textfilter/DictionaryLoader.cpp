@@ -3,6 +3,7 @@
 #include "textfilter/DictionaryLoader.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "textfilter/TextTransform.hpp"
 
@@ -103,12 +104,10 @@ void buildClasses(TextTransform& t, std::int64_t headerNumber) {
 void readWordList(TextTransform& t, File& file) {
     const int cs = t.charsetIndex;
     const CharsetTables& charsets = t.charsets;
+    std::string line;
     for (;;) {
         if (t.words.wordCount > t.space.capacity) break;
-        if (!t.words.storageRoom(MAX_WORD_LENGTH)) break;
-        std::uint8_t* dst = t.words.nextWord();
-        int length = 0;
-        bool tooLong = false;
+        line.clear();
         bool ended = false;
         for (;;) {
             const int c = file.getByte();
@@ -118,19 +117,21 @@ void readWordList(TextTransform& t, File& file) {
                 ended = true;
                 break;
             }
-            if (length >= MAX_WORD_LENGTH) {
-                tooLong = true;
-                continue;
-            }
             int b = c;
             if (cs == 5 && charsets.pair[0].lowerPos[b] > 0) b = charsets.pair[5].lowerChar[charsets.pair[0].lowerPos[b]];
-            dst[length++] = static_cast<std::uint8_t>(b);
+            line.push_back(static_cast<char>(b));
         }
         if (!ended) break;
+        // A word longer than 255 bytes keeps its number like any other; the
+        // table holds its length in one byte.
+        const int length = static_cast<int>(line.size());
+        if (!t.words.storageRoom(length)) break;
+        std::uint8_t* dst = t.words.nextWord();
+        std::memcpy(dst, line.data(), line.size());
         dst[length] = 0;
         const std::int32_t w = t.words.wordCount;
         t.words.assign(w, length);
-        if (!tooLong && length >= 3) {
+        if (length >= 3) {
             const std::int64_t slot = t.wordHash.freeSlotFor(t.words, dst, length);
             if (slot >= 0) {
                 t.wordHash.set(slot, w);

@@ -1,7 +1,7 @@
 // WordTable: the words of the loaded dictionaries, numbered from 1 (short
 // dictionary first). The bytes of all words live in one zero-filled block,
 // each word at a 4-byte granule; per number the table keeps the word's offset
-// in that block and its length (at most 255 bytes).
+// in that block and its length in one byte (modulo 256 for a longer line).
 #pragma once
 
 #include <cstddef>

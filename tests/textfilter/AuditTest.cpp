@@ -72,5 +72,19 @@ TEST_F(TextAuditTest, TailIsFoundAtTheEndOfTheSource) {
     EXPECT_NE(out, text);
 }
 
+// Every word of a list that finds a hash slot takes the next number, however
+// long it is (the table keeps its length in one byte), so a line of more than
+// 255 bytes moves the numbers, and with them the codewords, of all later words.
+TEST_F(TextAuditTest, WordsLongerThan255BytesTakeANumber) {
+    dir.write("tvx-long.dic", dictionaryFile(3, {}, {"abc", std::string(300, 'q'), "house"}));
+    resetTransform(dir.path());
+    TextTransform& t = textTransform();
+    t.textOptions = MODE3_OPTIONS;
+    const std::string path = dir.path() + "tvx-long.dic";
+    ASSERT_TRUE(loadDictionaries(&path, nullptr, true));
+    EXPECT_EQ(t.wordHash.lookup(t.words, reinterpret_cast<const std::uint8_t*>("house"), 5), 3);
+    EXPECT_EQ(t.words.wordCount, 4);
+}
+
 }  // namespace
 }  // namespace korvo::testing
