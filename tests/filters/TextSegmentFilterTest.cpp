@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
@@ -18,21 +19,9 @@
 namespace korvo {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-File fileWith(const Bytes& data) {
-    File f = File::temporary();
-    if (!data.empty()) f.write(data.data(), data.size());
-    f.rewind();
-    return f;
-}
-
-Bytes readAll(File& f) {
-    Bytes out;
-    f.rewind();
-    for (int c = f.getByte(); c >= 0; c = f.getByte()) out.push_back(static_cast<std::uint8_t>(c));
-    return out;
-}
+using testing::Bytes;
+using testing::fileWith;
+Bytes readAll(File& f) { return testing::contentsOf(f); }
 
 const std::string kText = "The quick brown fox\njumps over the lazy dog, again and again.\n";
 

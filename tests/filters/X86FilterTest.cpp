@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
@@ -14,21 +15,9 @@
 namespace korvo {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-File fileWith(const Bytes& data) {
-    File f = File::temporary();
-    if (!data.empty()) f.write(data.data(), data.size());
-    f.rewind();
-    return f;
-}
-
-Bytes readAll(File& f) {
-    Bytes out;
-    f.rewind();
-    for (int c = f.getByte(); c >= 0; c = f.getByte()) out.push_back(static_cast<std::uint8_t>(c));
-    return out;
-}
+using testing::Bytes;
+using testing::fileWith;
+Bytes readAll(File& f) { return testing::contentsOf(f); }
 
 struct Transformed {
     Bytes stream;          // what encode wrote

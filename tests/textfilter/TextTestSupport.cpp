@@ -8,20 +8,6 @@
 
 namespace korvo::testing {
 
-File fileWith(const Bytes& bytes) {
-    File f = File::temporary();
-    if (!bytes.empty()) f.write(bytes.data(), bytes.size());
-    f.rewind();
-    return f;
-}
-
-Bytes contentsOf(File& file) {
-    Bytes out;
-    file.rewind();
-    for (int c; (c = file.getByte()) >= 0;) out.push_back(static_cast<std::uint8_t>(c));
-    return out;
-}
-
 Bytes readWholeFile(const std::string& path) {
     File f = File::open(path, "rb");
     if (!f) return {};

@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.hpp"
 #include "textfilter/TextTransform.hpp"
 
 namespace korvo::testing {
 
-using Bytes = std::vector<std::uint8_t>;
-
 inline Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline std::string stringOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-File fileWith(const Bytes& bytes);
-Bytes contentsOf(File& file);
 Bytes readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const Bytes& bytes);
 
