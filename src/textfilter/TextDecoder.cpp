@@ -211,7 +211,12 @@ bool readStreamHeader(File& source, std::int64_t& bytesRead) {
     // just before them, wherever the length field says the stream ends.
     source.seek(size - 4);
     const std::int64_t R = readBigEndian(source, ok);
-    if (!ok || R > L - B - 4) return corrupt();
+    if (!ok || R > L - B - 4) {
+        // With bytes past the stream in the source (left by an encoder's
+        // restart) nothing can be decoded, but no stored stream is corrupt.
+        if (ok && size > L) return false;
+        return corrupt();
+    }
     if (R != 0) {
         t.codedSymbols = 0;
         resetLineCounts();

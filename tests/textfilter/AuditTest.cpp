@@ -70,6 +70,15 @@ TEST_F(TextAuditTest, TailIsFoundAtTheEndOfTheSource) {
     Bytes out;
     decodeQuietly(followed, &out);
     EXPECT_NE(out, text);
+
+    // Leftover bytes whose last four make no tail length: the stream does not
+    // decode, yet it is not a corrupt stored stream, so abortText stays clear.
+    abortText = false;
+    followed = stream;
+    followed.insert(followed.end(), {'e', ' ', 't', 'h'});
+    EXPECT_EQ(decodeQuietly(followed, &out), "");
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(abortText);
 }
 
 // Every word of a list that finds a hash slot takes the next number, however
