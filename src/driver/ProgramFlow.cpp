@@ -218,7 +218,7 @@ std::string createArchive(const std::string& archiveName, char levelChar, const 
     return temp;
 }
 
-bool textStreamCorrupt() { return abortText; }
+bool textStreamCorrupt() { return abortText || textDecodeFailed; }
 
 int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     std::vector<std::string> args = arguments;
@@ -426,11 +426,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
 
 int runKorvo(const std::vector<std::string>& arguments) {
     const std::int64_t start = clockMilliseconds();
-#ifdef KORVO_HAVE_TEXT
-    // The corrupt-stream flag is process-wide: a run must not inherit it from
-    // an earlier run in the same process.
+    // The text decoder's failure flags are process-wide: a run must not
+    // inherit them from an earlier run in the same process.
     abortText = false;
-#endif
+    textDecodeFailed = false;
     saveSignalHandlers();
     int code;
     try {

@@ -203,7 +203,7 @@ bool readStreamHeader(File& source, std::int64_t& bytesRead) {
     if (!loadDictionaries(mainTag.empty() ? nullptr : &mainPath, shortTag.empty() ? nullptr : &shortPath, false)) {
         // A complete stream whose dictionary is missing cannot be decoded; an
         // encoder that failed the same way left an incomplete one.
-        if (L == size) abortText = true;
+        if (L == size) textDecodeFailed = true;
         return false;
     }
     if (L > size || L < B + 4) return corrupt();

@@ -4,6 +4,7 @@
 namespace korvo {
 
 bool abortText = false;
+bool textDecodeFailed = false;
 
 TextTransform::TextTransform() {
     for (int i = 0; i < LINE_CONTEXTS; ++i) spaceCounts[i] = breakCounts[i] = 1;

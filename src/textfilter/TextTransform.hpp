@@ -101,6 +101,10 @@ TextTransform& textTransform();
 // Set on any corrupt stream met by the decoder; never cleared by the
 // transform itself. The driver ends the run with exit code 1 when it is set.
 extern bool abortText;
+// Set when a complete stream cannot be decoded because its dictionary cannot
+// be loaded: that file comes out wrong, the later ones are unaffected. The
+// driver ends the run with exit code 1 when it is set.
+extern bool textDecodeFailed;
 
 // Sets every line-break count to 1.
 void resetLineCounts();

@@ -152,13 +152,16 @@ TEST_F(DecoderTest, NothingIsDecodedAfterAbort) {
     abortText = false;
 }
 
-TEST_F(DecoderTest, MissingDictionaryOfACompleteStreamAborts) {
+// A complete stream whose dictionary is missing fails alone: it is reported
+// as a failed decoding, and later streams still decode.
+TEST_F(DecoderTest, MissingDictionaryFailsOnlyThatStream) {
     Bytes out;
     EXPECT_EQ(decodeQuietly(streamOf(kDictionary, 0, Bytes{0, 0, 1, 'z'}, bytesOf("abc")), &out),
               "Can't open dictionary " + dir.path() + "tvx-z.dic\n");
     EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(abortText);
-    abortText = false;
+    EXPECT_TRUE(textDecodeFailed);
+    EXPECT_FALSE(abortText);
+    textDecodeFailed = false;
 }
 
 // Truncated or randomly damaged streams of real text, with and without a
