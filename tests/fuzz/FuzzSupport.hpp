@@ -55,18 +55,14 @@ inline void quietProcess() {
 }
 
 // The process-wide state of the text transform that an input leaves behind
-// and that a fresh process would not have: the corrupt-stream flag. Once set
-// the word encoder and the decoder stop at once; runKorvo clears it when a
-// run starts, but the targets that call the filters directly must do so.
-//
-// Also the text mode, which the decoder stores from a stream header before
-// it rejects the header, and which the next encoder then writes into its own
-// stream (kept as tests/fuzz/regressions/text_decoder/pending/; with
-// KORVO_FUZZ_KEEP_STATE=1 the mode is left as the previous input left it).
+// and that a fresh process would not have: the decoder's failure flags. Once
+// abortText is set the word encoder and the decoder stop at once; runKorvo
+// clears the flags when a run starts, but the targets that call the filters
+// directly must do so. Nothing else is reset: state that leaks from one
+// input into the next is a finding (see tests/fuzz/regressions/).
 inline void resetProcessState() {
     korvo::abortText = false;
-    static const bool keep = std::getenv("KORVO_FUZZ_KEEP_STATE") != nullptr;
-    if (!keep) korvo::textTransform().textMode = korvo::TEXT_MODE;
+    korvo::textDecodeFailed = false;
 }
 
 // A directory of its own for one input: <base>/korvo-fuzz-XXXXXX/work. The
