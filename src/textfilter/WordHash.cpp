@@ -20,7 +20,7 @@ std::uint32_t WordHash::probe(std::uint32_t h, int length, int i) {
     return (s0 + 1369u * len) & MASK;
 }
 
-void WordHash::clear() { std::fill(slots_.begin(), slots_.end(), 0); }
+void WordHash::clear() { slots_.assign(SLOTS, 0); }
 
 bool WordHash::sameWord(const WordTable& words, std::int32_t w, const std::uint8_t* bytes, int length) const {
     if (w <= 0 || w >= words.indexSize()) return false;
@@ -28,7 +28,7 @@ bool WordHash::sameWord(const WordTable& words, std::int32_t w, const std::uint8
 }
 
 std::int32_t WordHash::lookup(const WordTable& words, const std::uint8_t* bytes, int length) const {
-    if (length <= 0 || length > MAX_WORD_LENGTH) return 0;
+    if (length <= 0 || length > MAX_WORD_LENGTH || slots_.empty()) return 0;
     const std::uint32_t h = hash(bytes, length);
     for (int i = 0; i < 3; ++i) {
         const std::int32_t w = slots_[probe(h, length, i)];
@@ -39,6 +39,7 @@ std::int32_t WordHash::lookup(const WordTable& words, const std::uint8_t* bytes,
 }
 
 std::int64_t WordHash::freeSlotFor(const WordTable& words, const std::uint8_t* bytes, int length) const {
+    if (slots_.empty()) return -1;
     const std::uint32_t h = hash(bytes, length);
     for (int i = 0; i < 3; ++i) {
         const std::uint32_t s = probe(h, length, i);

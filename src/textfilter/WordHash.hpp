@@ -30,7 +30,9 @@ public:
 
 private:
     bool sameWord(const WordTable& words, std::int32_t w, const std::uint8_t* bytes, int length) const;
-    std::vector<std::int32_t> slots_ = std::vector<std::int32_t>(SLOTS, 0);
+    // Allocated by the first clear() (every dictionary load clears), so a run
+    // that never loads a dictionary never holds the 8 MiB.
+    std::vector<std::int32_t> slots_;
 };
 
 }  // namespace korvo
