@@ -6,6 +6,10 @@
 // at the first multiple of the alignment strictly above the block's start;
 // the booked size is the element bytes plus the alignment (or the element
 // bytes alone without alignment). A count of zero or less allocates nothing.
+//
+// Large tables are mapped directly from the kernel (zero pages, resident only
+// once touched) and asked for huge pages: the models' lookups land anywhere
+// in tables of many megabytes, and huge pages spare them most TLB misses.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,8 @@
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+
+#include <sys/mman.h>
 
 #include "model/MemoryAccount.hpp"
 
@@ -48,8 +54,17 @@ public:
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
         MemoryAccount::book(booked_);
-        block_ = std::calloc(static_cast<std::size_t>(booked_), 1);
-        if (!block_) throw OutOfMemory();
+        if (booked_ >= kMappedBytes) {
+            void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,
+                                  MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED) throw OutOfMemory();
+            ::madvise(mapped, static_cast<std::size_t>(booked_), MADV_HUGEPAGE);
+            block_ = mapped;
+            mapped_ = true;
+        } else {
+            block_ = std::calloc(static_cast<std::size_t>(booked_), 1);
+            if (!block_) throw OutOfMemory();
+        }
         auto start = reinterpret_cast<std::uintptr_t>(block_);
         if (alignment > 0) start = (start + alignment) & ~static_cast<std::uintptr_t>(alignment - 1);
         data_ = reinterpret_cast<T*>(start);
@@ -70,9 +85,14 @@ public:
 private:
     void destroy() {
         if (block_) {
-            std::free(block_);
+            if (mapped_) {
+                ::munmap(block_, static_cast<std::size_t>(booked_));
+            } else {
+                std::free(block_);
+            }
             MemoryAccount::release(booked_);
         }
+        mapped_ = false;
         block_ = nullptr;
         data_ = nullptr;
         count_ = 0;
@@ -80,16 +100,21 @@ private:
     }
     void take(ModelArray& other) {
         block_ = other.block_;
+        mapped_ = other.mapped_;
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
         other.block_ = nullptr;
+        other.mapped_ = false;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
     }
 
+    static constexpr std::int64_t kMappedBytes = std::int64_t{2} << 20;
+
     void* block_ = nullptr;
+    bool mapped_ = false;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
     std::int64_t booked_ = 0;
