@@ -9,7 +9,8 @@
 namespace korvo {
 
 bool isSafeRelativeName(const std::string& name) {
-    if (name.empty() || name[0] == '/') return false;
+    // A NUL byte would cut the name that is opened short of the name checked.
+    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos) return false;
     std::size_t start = 0;
     while (start <= name.size()) {
         std::size_t end = name.find('/', start);

@@ -22,6 +22,8 @@ TEST(ExtractionPath, SafeRelativeNames) {
         {"../a", false},  {"a/../b", false}, {"a/..", false},   {"a/b/..", false}, {"//a", false},
         {"./../a", false}};
     for (auto [name, safe] : cases) EXPECT_EQ(isSafeRelativeName(name), safe) << '"' << name << '"';
+    // A NUL byte would make the opened name ("a/..") differ from the checked one.
+    EXPECT_FALSE(isSafeRelativeName(std::string("a/..\0b", 6)));
 }
 
 // Runs each case in a fresh current directory.
