@@ -98,21 +98,6 @@ void installSignalHandlers() {
     std::signal(SIGPIPE, onTerminatingSignal);
 }
 
-// The leading decimal number of a header line: leading white space and one
-// sign allowed; a value outside 32 bits counts as negative (ends the list).
-std::int32_t parseSize(const std::string& line) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    std::int64_t value = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-        value = value * 10 + (line[i++] - '0');
-        if (value > INT32_MAX) return -1;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
-}
-
 std::int32_t sortKey(int type, const TextDetectionResults& text) {
     std::int64_t inner = 524271 - 16 * std::int64_t{text.mainDictIndex} - 128 * std::int64_t{type} -
                          std::int64_t{text.shortDictIndex};
@@ -320,7 +305,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         archive.seek(headerPosition);
         std::optional<std::string> line = readLine(archive);
         if (!line) break;
-        const std::int32_t size = parseSize(*line);
+        const std::int32_t size = parseEntrySize(*line);
         total += size;
         const std::size_t tab = line->find('\t');
         const std::string name = tab == std::string::npos ? std::string() : line->substr(tab + 1);

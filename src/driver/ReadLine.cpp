@@ -14,4 +14,17 @@ std::optional<std::string> readLine(File& stream) {
     }
 }
 
+std::int32_t parseEntrySize(const std::string& line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+    std::int64_t value = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+        value = value * 10 + (line[i++] - '0');
+        if (value > INT32_MAX) return -1;
+    }
+    return static_cast<std::int32_t>(negative ? -value : value);
+}
+
 }  // namespace korvo

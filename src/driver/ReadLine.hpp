@@ -4,6 +4,7 @@
 // cut off by the byte 0x1A or by the end of the stream is no line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,5 +15,10 @@ namespace korvo {
 constexpr std::size_t kMaxLineBytes = 511;
 
 std::optional<std::string> readLine(File& stream);
+
+// The size of an entry line: its leading decimal number (leading white space
+// and one sign allowed, 0 without digits); a value outside 32 bits counts as
+// negative, which ends the list of entries.
+std::int32_t parseEntrySize(const std::string& line);
 
 }  // namespace korvo

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "driver/ProgramFlow.hpp"
+#include "driver/ReadLine.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {
@@ -53,20 +54,6 @@ std::optional<Line> nextLine(const std::uint8_t* data, std::size_t size, std::si
     return std::nullopt;
 }
 
-// The leading number of an entry line, as the reader parses it.
-std::int64_t entrySize(const std::string& line) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    std::int64_t value = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-        value = value * 10 + (line[i++] - '0');
-        if (value > INT32_MAX) return -1;
-    }
-    return negative ? -value : value;
-}
-
 }  // namespace
 
 namespace {
@@ -89,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
         std::int64_t total = 0;
         while (std::optional<Line> line = nextLine(archive.data(), archive.size(), at)) {
-            const std::int64_t entry = entrySize(line->text);
+            const std::int64_t entry = korvo::parseEntrySize(line->text);
             if (entry < 0) break;
             total += entry;
             if (total > kMaxDeclared) return -1;  // not added to the corpus
