@@ -15,13 +15,6 @@ protected:
         abortText = false;
         resetTransform();
     }
-    // Decodes with standard output captured; returns what was printed.
-    std::string decodeQuietly(const Bytes& stream, Bytes* out = nullptr) {
-        ::testing::internal::CaptureStdout();
-        const Decoded d = decodeStream(stream, 1 << 20);
-        if (out) *out = d.bytes;
-        return ::testing::internal::GetCapturedStdout();
-    }
     ScratchDirectory dir;
 };
 

@@ -37,13 +37,6 @@ protected:
         resetTransform(dir.path());
         dir.write("tvx-d.dic", dictionaryFile(3, {}, {"alpha", "beta", "gamma"}));
     }
-    // Decodes and captures what the decoder printed.
-    std::string decodeQuietly(const Bytes& stream, Bytes* out = nullptr) {
-        ::testing::internal::CaptureStdout();
-        const Decoded d = decodeStream(stream, 1 << 20);
-        if (out) *out = d.bytes;
-        return ::testing::internal::GetCapturedStdout();
-    }
     ScratchDirectory dir;
 };
 

@@ -62,6 +62,13 @@ Decoded decodeStream(const Bytes& stream, std::size_t limit) {
     return d;
 }
 
+std::string decodeQuietly(const Bytes& stream, Bytes* out) {
+    ::testing::internal::CaptureStdout();
+    const Decoded d = decodeStream(stream, 1 << 20);
+    if (out) *out = d.bytes;
+    return ::testing::internal::GetCapturedStdout();
+}
+
 Bytes bodyOf(const Bytes& stream) {
     if (stream.size() < 10) return {};
     const std::size_t n = stream.size();

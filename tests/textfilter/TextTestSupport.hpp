@@ -33,6 +33,9 @@ struct Decoded {
     std::int64_t bytesRead = 0;
 };
 Decoded decodeStream(const Bytes& stream, std::size_t limit = SIZE_MAX);
+// Decodes with standard output captured; returns what the decoder printed
+// and, when `out` is given, the decoded bytes.
+std::string decodeQuietly(const Bytes& stream, Bytes* out = nullptr);
 
 // The body of a stream written without a dictionary (6-byte header, tail
 // excluded).
