@@ -130,6 +130,17 @@ fs::path installedPeImage() {
     return {};
 }
 
+// A small x86 or x86-64 ELF program of the machine.
+fs::path installedElfProgram() {
+    for (const char* candidate : {"/usr/bin/true", "/bin/true", "/usr/bin/ls"}) {
+        const std::string head = readFile(candidate).substr(0, 20);
+        if (head.size() == 20 && head.rfind("\x7F" "ELF", 0) == 0 && head[5] == 1 &&
+            (head[18] == 3 || head[18] == 62) && head[19] == 0)
+            return candidate;
+    }
+    return {};
+}
+
 struct LevelCase {
     const char* name;
     int level;
@@ -139,6 +150,7 @@ struct LevelCase {
     int madeUpExecutableBytes;             // 0: none
     bool installedPe;
     bool extract;  // also extract into a second directory
+    bool installedElf = false;
 };
 
 void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
@@ -176,11 +188,18 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
         writeFile(dir / names.back(), readFile(pe));
     }
 
+    if (c.installedElf) {
+        const fs::path elf = installedElfProgram();
+        if (elf.empty()) GTEST_SKIP() << "no x86 ELF program found on this machine";
+        names.push_back(elf.filename().string());
+        writeFile(dir / names.back(), readFile(elf));
+    }
+
     std::string list;
     for (const std::string& name : names) list += " '" + name + "'";
     const RunResult created = run(dir, "-" + std::to_string(c.level) + " archive.kv" + list);
     ASSERT_EQ(created.status, 0) << created.output;
-    if (c.madeUpExecutableBytes > 0 || c.installedPe) {
+    if (c.madeUpExecutableBytes > 0 || c.installedPe || c.installedElf) {
         EXPECT_NE(created.output.find("(x86)"), std::string::npos) << created.output;
     }
 
@@ -211,6 +230,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelCase{"BilevelImageLevel4", 4, {}, 0, true, 0, false, true},
         LevelCase{"CorpusBilevelImageLevel4", 4, {"calgary/pic"}, 0, false, 0, false, false},
         LevelCase{"InstalledPeLevel4", 4, {}, 0, false, 0, true, false},
+        LevelCase{"InstalledElfLevel4", 4, {}, 0, false, 0, false, true, true},
         LevelCase{"Level4", 4, {}, 8000, false, 20000, false, true},
         LevelCase{"CorpusLevel4", 4, {"canterbury/grammar.lsp", "calgary/obj1", "canterbury/xargs.1"}, 0, false, 20000,
                   false, true},
