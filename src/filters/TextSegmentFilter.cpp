@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "driver/ExitRequest.hpp"
+#include "cli/ExitRequest.hpp"
 #include "model/CodingState.hpp"
 #include "textfilter/TextTransform.hpp"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {

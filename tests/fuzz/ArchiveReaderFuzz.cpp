@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/ProgramFlow.hpp"
-#include "driver/ReadLine.hpp"
+#include "cli/Program.hpp"
+#include "archive/ReadLine.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {

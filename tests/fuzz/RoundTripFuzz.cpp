@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/ProgramFlow.hpp"
+#include "cli/Program.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/ProgramFlow.hpp"
+#include "cli/Program.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -13,11 +13,11 @@
 #include <unistd.h>
 
 #include "coder/ArithmeticCoder.hpp"
-#include "driver/ExitRequest.hpp"
-#include "driver/ExtractionPath.hpp"
-#include "driver/MakeFilter.hpp"
-#include "driver/NameList.hpp"
-#include "driver/ReadLine.hpp"
+#include "cli/ExitRequest.hpp"
+#include "archive/ExtractionPath.hpp"
+#include "filters/MakeFilter.hpp"
+#include "archive/NameList.hpp"
+#include "archive/ReadLine.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"

@@ -1,4 +1,4 @@
-#include "driver/NameList.hpp"
+#include "archive/NameList.hpp"
 
 #include <algorithm>
 #include <cstdio>

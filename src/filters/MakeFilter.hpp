@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 
 namespace korvo {
 

@@ -1,9 +1,9 @@
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 
 #include <cstdio>
 
 #include "coder/ArithmeticCoder.hpp"
-#include "driver/ExitRequest.hpp"
+#include "cli/ExitRequest.hpp"
 #include "model/CodingState.hpp"
 
 namespace korvo {

@@ -1,6 +1,6 @@
-#include "driver/MakeFilter.hpp"
+#include "filters/MakeFilter.hpp"
 
-#include "driver/IdentityFilter.hpp"
+#include "filters/IdentityFilter.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "filters/X86Filter.hpp"
 #include "model/CodingState.hpp"

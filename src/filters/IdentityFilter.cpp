@@ -1,4 +1,4 @@
-#include "driver/IdentityFilter.hpp"
+#include "filters/IdentityFilter.hpp"
 
 namespace korvo {
 

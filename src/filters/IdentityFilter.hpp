@@ -2,7 +2,7 @@
 // other than 2, 3 and 4 when an archive is read): bytes pass unchanged.
 #pragma once
 
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 
 namespace korvo {
 

@@ -1,4 +1,4 @@
-#include "driver/ReadLine.hpp"
+#include "archive/ReadLine.hpp"
 
 namespace korvo {
 
