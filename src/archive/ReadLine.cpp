@@ -1,5 +1,7 @@
 #include "archive/ReadLine.hpp"
 
+#include "platform/DecimalNumber.hpp"
+
 namespace korvo {
 
 std::optional<std::string> readLine(File& stream) {
@@ -15,16 +17,10 @@ std::optional<std::string> readLine(File& stream) {
 }
 
 std::int32_t parseEntrySize(const std::string& line) {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || (line[i] >= '\t' && line[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
-    std::int64_t value = 0;
-    while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
-        value = value * 10 + (line[i++] - '0');
-        if (value > INT32_MAX) return -1;
-    }
-    return static_cast<std::int32_t>(negative ? -value : value);
+    constexpr std::int64_t kLimit = INT32_MAX;
+    const std::int64_t value = parseLeadingDecimal(line, LeadingBlanks::WhiteSpace, kLimit + 1);
+    if (value > kLimit || value < -kLimit) return -1;
+    return static_cast<std::int32_t>(value);
 }
 
 }  // namespace korvo

@@ -1,9 +1,9 @@
-// Filter: the per-file transform between a stored file and the coder, and the
-// four per-file procedures of the archive (compress, extract, compare, skip).
+// Filter: the per-file transform between a stored file and the coder.
 //
-// encode() turns the whole input into a transformed stream in tempFile;
-// decode() returns the next original byte, pulling transformed bytes from
-// tempFile while a transform is verified and from the coder otherwise.
+// encode() turns the whole input into a transformed stream; decode() returns
+// the next original byte, pulling transformed bytes from that stream while a
+// transform is verified and from the coder otherwise. What is done with the
+// bytes (verifying, extracting, comparing) is the archive layer's business.
 #pragma once
 
 #include <cstdint>
@@ -15,36 +15,52 @@ namespace korvo {
 
 class ArithmeticCoder;
 struct CodingState;
+class FilterReporter;
+class TextRun;
+
+// What every filter of a run works with: the coding state (segment type and
+// entry size), the text transform's run-scoped state, and where events go.
+struct FilterContext {
+    CodingState& state;
+    TextRun& text;
+    FilterReporter& report;
+};
 
 class Filter {
 public:
-    Filter(ArithmeticCoder* coder, CodingState& state) : coder(coder), state(state) {}
+    Filter(ArithmeticCoder* coder, const FilterContext& context)
+        : coder(coder), state(context.state), text(context.text), report(context.report) {}
     virtual ~Filter() = default;
+    Filter(const Filter&) = delete;
+    Filter& operator=(const Filter&) = delete;
 
-    virtual void encode(File& input, std::int32_t length) = 0;
+    // Writes the transformed stream of `length` bytes of `input` to `output`.
+    virtual void encode(File& input, std::int32_t length, File& output) = 0;
+    // The next original byte, or -1 once a transformed stream has none left.
     virtual int decode() = 0;
 
-    void compressFile(File& input, std::int32_t size);
-    // The decoding procedures return false when the archive ended before the
-    // entry did (a truncated body); they stop decoding at that point.
-    bool extractFile(File& output, std::int32_t size);
-    bool compareFile(File& file, std::int32_t size);
-    bool skipFile(std::int32_t size);
+    // From now on decode() reads the transformed stream from `stream`
+    // (positioned at its start) instead of the coder: verification.
+    void verifyFrom(File& stream) { transformed_ = &stream; }
+    bool verifying() const { return transformed_ != nullptr; }
 
-    // The next transformed byte from the source (tempFile while verifying,
-    // else the coder), counted in bytesRead.
+    // The next transformed byte from the source (the stream under
+    // verification, else the coder), counted in bytesRead.
     int sourceByte();
     // True once the coder has run past the end of a truncated archive.
     bool sourceExhausted() const;
 
     ArithmeticCoder* coder;  // not owned
     CodingState& state;
-    File* tempFile = nullptr;  // not owned; set by compressFile
+    TextRun& text;
+    FilterReporter& report;
     std::int64_t bytesRead = 0;
-};
 
-// Bytes 0 .. size-1 of a file at a time: prints the progress counter for
-// index i when it is due (i > 0 and a multiple of 16384).
-void progressCounter(std::int64_t i);
+protected:
+    File* transformed() { return transformed_; }
+
+private:
+    File* transformed_ = nullptr;  // not owned
+};
 
 }  // namespace korvo

@@ -2,8 +2,8 @@
 
 namespace korvo {
 
-void IdentityFilter::encode(File& input, std::int32_t length) {
-    for (std::int32_t i = 0; i < length; ++i) tempFile->putByte(input.getByte());
+void IdentityFilter::encode(File& input, std::int32_t length, File& output) {
+    for (std::int32_t i = 0; i < length; ++i) output.putByte(input.getByte());
 }
 
 }  // namespace korvo

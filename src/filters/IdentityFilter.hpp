@@ -9,7 +9,7 @@ namespace korvo {
 class IdentityFilter : public Filter {
 public:
     using Filter::Filter;
-    void encode(File& input, std::int32_t length) override;
+    void encode(File& input, std::int32_t length, File& output) override;
     int decode() override { return sourceByte(); }
 };
 

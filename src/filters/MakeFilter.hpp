@@ -1,14 +1,13 @@
-// makeFilter: classifies a named file (setting segmentType) and creates the
-// filter for the current segmentType; without a coder it only classifies.
+// makeFilter: the filter for a segment type code (any unknown code is read
+// as untransformed).
 #pragma once
 
 #include <memory>
-#include <string>
 
 #include "filters/Filter.hpp"
 
 namespace korvo {
 
-std::unique_ptr<Filter> makeFilter(const std::string* name, ArithmeticCoder* coder, CodingState& state);
+std::unique_ptr<Filter> makeFilter(int segmentType, ArithmeticCoder* coder, const FilterContext& context);
 
 }  // namespace korvo

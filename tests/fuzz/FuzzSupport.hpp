@@ -1,8 +1,9 @@
 // Shared helpers of the fuzz targets: a quiet process (standard output goes
 // to /dev/null), a fresh scratch directory per input that the target works
-// in and that is removed afterwards, a bound on the size of any file the
-// process writes, and the reset of the process-wide text transform flag that
-// would otherwise make one input depend on the inputs run before it.
+// in and that is removed afterwards, and a bound on the size of any file the
+// process writes. Nothing is reset between inputs: the engine keeps no state
+// of its own between runs, so state that leaks from one input into the next
+// is a finding (see tests/fuzz/regressions/).
 #pragma once
 
 #include <fcntl.h>
@@ -20,8 +21,6 @@
 #include <vector>
 
 #include <sanitizer/common_interface_defs.h>
-
-#include "textfilter/TextTransform.hpp"
 
 namespace korvo::fuzz {
 
@@ -52,17 +51,6 @@ inline void quietProcess() {
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// The process-wide state of the text transform that an input leaves behind
-// and that a fresh process would not have: the decoder's failure flags. Once
-// abortText is set the word encoder and the decoder stop at once; runKorvo
-// clears the flags when a run starts, but the targets that call the filters
-// directly must do so. Nothing else is reset: state that leaks from one
-// input into the next is a finding (see tests/fuzz/regressions/).
-inline void resetProcessState() {
-    korvo::abortText = false;
-    korvo::textDecodeFailed = false;
 }
 
 // A directory of its own for one input: <base>/korvo-fuzz-XXXXXX/work. The

@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* body = data + 1;
     const std::size_t bodySize = size - 1;
 
-    korvo::fuzz::resetProcessState();
     korvo::fuzz::Scratch scratch;
     const fs::path in = scratch.work() / "in";
     const fs::path out = scratch.work() / "out";
@@ -69,13 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!fs::exists(scratch.work() / "archive.kv")) fail("no archive");
 
-    korvo::fuzz::resetProcessState();
     fs::current_path(out);
     if (korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }) != 0) fail("extraction failed");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (korvo::fuzz::readBytes(out / names[i]) != contents[i]) fail("file differs: " + names[i]);
     }
-    korvo::fuzz::resetProcessState();
     fs::current_path(in);
     const fs::path report = scratch.outer() / "compare.out";
     if (korvo::fuzz::withStdoutTo(report, [] { return korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }); }) != 0)
