@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "archive/SystemError.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {

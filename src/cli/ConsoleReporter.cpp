@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "archive/SystemError.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/SystemError.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "archive/EntryCoding.hpp"
 #include "archive/ExtractionPath.hpp"

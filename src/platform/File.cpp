@@ -103,11 +103,4 @@ bool File::close() {
     return ok;
 }
 
-void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
-
-void reportSystemError(const std::string& name, int errorNumber) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errorNumber));
-}
-
 }  // namespace korvo

@@ -68,8 +68,4 @@ private:
     bool owned_ = true;
 };
 
-// Prints "name: <system message for errno>\n" on standard error.
-void reportSystemError(const std::string& name);
-void reportSystemError(const std::string& name, int errorNumber);
-
 }  // namespace korvo
