@@ -20,7 +20,18 @@
 #include <system_error>
 #include <vector>
 
+// The sanitizers' runtime, present in the libFuzzer build and in a replay
+// build with the sanitizers; a plain replay build has none.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_FUZZ_SANITIZER_RUNTIME 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_FUZZ_SANITIZER_RUNTIME 1
+#endif
+#endif
+#ifdef KORVO_FUZZ_SANITIZER_RUNTIME
 #include <sanitizer/common_interface_defs.h>
+#endif
 
 namespace korvo::fuzz {
 
@@ -45,8 +56,10 @@ inline void quietProcess() {
         ::close(devNull);
     }
     savedStandardError() = ::dup(2);
+#ifdef KORVO_FUZZ_SANITIZER_RUNTIME
     if (savedStandardError() >= 0)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStandardError())));
+#endif
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;

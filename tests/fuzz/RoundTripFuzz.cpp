@@ -52,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     for (int i = 0; i < count; ++i) {
         const std::size_t end = bodySize * static_cast<std::size_t>(i + 1) / static_cast<std::size_t>(count);
-        names.push_back("f" + std::to_string(i) + suffix);
+        names.push_back(std::string("f").append(std::to_string(i)).append(suffix));
         contents.emplace_back(reinterpret_cast<const char*>(body + start), end - start);
         korvo::fuzz::writeBytes(in / names.back(), body + start, end - start);
         start = end;
     }
 
     fs::current_path(in);
-    std::vector<std::string> args{"-" + std::to_string(level), "../archive.kv"};
+    std::vector<std::string> args{std::string("-").append(std::to_string(level)), "../archive.kv"};
     args.insert(args.end(), names.begin(), names.end());
     if (korvo::fuzz::quietly([&] { return korvo::runKorvo(args); }) != 0) fail("compression failed");
     for (const auto& entry : fs::directory_iterator(scratch.work())) {
