@@ -367,7 +367,6 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
                 reportSystemError(name);
                 throw RunFailed{};
             }
-            state.segmentType = 0;
             state.segmentType = segmentCode(classifyFile(name, text));
             std::unique_ptr<Filter> filter = makeFilter(state.segmentType, &coder, context);
             compressEntry(*filter, file, size);
