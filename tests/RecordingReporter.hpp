@@ -1,6 +1,8 @@
 // Reporters for the tests below the command line: they keep every report as
 // one line ("corrupt", "corrupt tail", "codeword not ended", "no dictionary
-// <path>", "charset pair <n> of <path>", "system error <name>"), so a test can
+// <path>", "charset pair <n> of <path>", "system error <name>", "transform <type>
+// differs at <i>: <original> -> <decoded>", "transform <type> reads
+// <read>/<written>"), so a test can
 // check what the engine said without the command line's texts. Progress is
 // not kept.
 #pragma once

@@ -34,26 +34,6 @@ void codeBytes(Filter& filter, File& source, std::int64_t length) {
     }
 }
 
-// True when the transformed stream in `stream` decodes back to `input`
-// and is read to its end; else says why it is rejected.
-bool transformVerifies(Filter& filter, File& input, std::int32_t size, File& stream, std::int64_t length) {
-    filter.verifyFrom(stream);
-    for (std::int32_t i = 0; i < size; ++i) {
-        const int b = input.getByte();
-        const int d = filter.decode();
-        if (b != d) {
-            std::printf("filter %d failed at %d: %d -> %d, skipping\n", filter.state.segmentType, i, b, d);
-            return false;
-        }
-    }
-    if (filter.bytesRead != length) {
-        std::printf("filter %d reads %d/%d bytes, skipping\n", filter.state.segmentType,
-                    static_cast<int>(filter.bytesRead), static_cast<int>(length));
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void compressEntry(Filter& filter, File& input, std::int32_t size) {
@@ -74,7 +54,7 @@ void compressEntry(Filter& filter, File& input, std::int32_t size) {
     temp.rewind();
     input.rewind();
 
-    if (transformVerifies(filter, input, size, temp, length)) {
+    if (filter.verify(input, size, temp, length)) {
         temp.rewind();
         std::printf("-> %d (%s) ", static_cast<int>(length), segmentName(type));
         codeTypeByte(filter, type);

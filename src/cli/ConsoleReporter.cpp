@@ -33,6 +33,14 @@ void ConsoleReporter::progress(std::int64_t position) {
 
 void ConsoleReporter::systemError(const std::string& name, int error) { reportSystemError(name, error); }
 
+void ConsoleReporter::transformDiffers(int type, std::int64_t position, int original, int decoded) {
+    std::printf("filter %d failed at %d: %d -> %d, skipping\n", type, static_cast<int>(position), original, decoded);
+}
+
+void ConsoleReporter::transformMisread(int type, std::int64_t read, std::int64_t written) {
+    std::printf("filter %d reads %d/%d bytes, skipping\n", type, static_cast<int>(read), static_cast<int>(written));
+}
+
 void ConsoleReporter::imageFound(ImageKind kind, int width, int height, int samples) {
     switch (kind) {
     case ImageKind::Bmp:

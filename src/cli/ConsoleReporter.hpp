@@ -15,6 +15,8 @@ public:
     void charsetLinesDiffer(const std::string& path, int pair) override;
     void progress(std::int64_t position) override;
     void systemError(const std::string& name, int error) override;
+    void transformDiffers(int type, std::int64_t position, int original, int decoded) override;
+    void transformMisread(int type, std::int64_t read, std::int64_t written) override;
     void imageFound(ImageKind kind, int width, int height, int samples) override;
 };
 

@@ -44,6 +44,11 @@ public:
     void verifyFrom(File& stream) { transformed_ = &stream; }
     bool verifying() const { return transformed_ != nullptr; }
 
+    // True when the `written` bytes of `stream` (at its start), which
+    // encode() made from the `size` bytes of `input` (at its start), decode
+    // back to them and are all read; else the rejection is reported.
+    bool verify(File& input, std::int32_t size, File& stream, std::int64_t written);
+
     // The next transformed byte from the source (the stream under
     // verification, else the coder), counted in bytesRead.
     int sourceByte();

@@ -16,6 +16,13 @@ public:
     virtual void progress(std::int64_t position) = 0;
     // A system call on `name` failed with the errno value `error`.
     virtual void systemError(const std::string& name, int error) = 0;
+    // The transform of segment type `type` is rejected for the entry (which
+    // is then stored raw): its stream decoded byte `position` as `decoded`
+    // instead of `original` ...
+    virtual void transformDiffers(int type, std::int64_t position, int original, int decoded) = 0;
+    // ... or decoded every byte but read `read` of the `written` bytes of
+    // its stream.
+    virtual void transformMisread(int type, std::int64_t read, std::int64_t written) = 0;
 
 protected:
     ~FilterReporter() = default;

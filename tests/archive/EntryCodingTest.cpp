@@ -1,5 +1,6 @@
 // compressEntry with the x86 filter, then the archive body decoded again:
-// what it prints, which type byte it stores, and that the bytes come back.
+// what it prints and reports, which type byte it stores, and that the bytes
+// come back.
 #include "archive/EntryCoding.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ using testing::fileWith;
 
 struct Archived {
     std::string printed;
+    std::string reported;
     int storedType;
     Bytes extracted;
 };
@@ -45,6 +47,7 @@ Archived archiveWithX86Filter(const Bytes& data) {
         ::testing::internal::CaptureStdout();
         compressEntry(filter, input, static_cast<std::int32_t>(data.size()));
         a.printed = ::testing::internal::GetCapturedStdout();
+        a.reported = report.take();
         coder.flush();
     }
     archive.rewind();
@@ -65,13 +68,15 @@ Archived archiveWithX86Filter(const Bytes& data) {
 TEST(CompressEntry, TwoByteMzFileIsStoredTransformed) {
     const Archived a = archiveWithX86Filter({'M', 'Z'});
     EXPECT_EQ(a.printed, "-> 10 (x86) ");
+    EXPECT_EQ(a.reported, "");
     EXPECT_EQ(a.storedType, 2);
     EXPECT_EQ(a.extracted, (Bytes{'M', 'Z'}));
 }
 
 TEST(CompressEntry, EmptyFileFallsBackToUntransformed) {
     const Archived a = archiveWithX86Filter({});
-    EXPECT_EQ(a.printed, "filter 2 reads 0/8 bytes, skipping\n");
+    EXPECT_EQ(a.printed, "");
+    EXPECT_EQ(a.reported, "transform 2 reads 0/8\n");
     EXPECT_EQ(a.storedType, 0);
 }
 
