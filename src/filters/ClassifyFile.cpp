@@ -2,12 +2,17 @@
 
 #include "filters/ExecutableSignature.hpp"
 #include "platform/File.hpp"
-#include "textfilter/TextTransform.hpp"
+#include "textfilter/TextDetection.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo {
 
 namespace {
 const char* const kExcluded[] = {".dbf", ".mdb", ".tar", ".c", ".cpp", ".h", ".hpp", ".ps", ".hlp", ".ini", ".inf"};
+
+// Text detection samples blocks of this many bytes, this many of them.
+constexpr int kSampleBlockSize = 10240;
+constexpr int kSampleBlocks = 5;
 
 int asciiLower(int c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 }  // namespace
@@ -23,30 +28,20 @@ bool hasExcludedExtension(const std::string& name) {
     return false;
 }
 
-void classifyFile(const std::string& name, CodingState& state) {
-    state.segmentType = 0;
+SegmentType classifyFile(const std::string& name, TextRun& run) {
     File file = File::open(name, "rb");
-    if (!file) return;
+    if (!file) return SegmentType::Raw;
     // Two bytes tell most files apart; more are read only for what may be
     // an ELF file, so that a short pipe is never waited on for bytes it
     // does not have.
     std::uint8_t header[kExecutableSignatureBytes];
     std::size_t length = file.read(header, 2);
     if (length == 2 && header[0] == 0x7F && header[1] == 'E') length += file.read(header + 2, sizeof header - 2);
-    if (isX86Executable(header, length)) {
-        state.segmentType = 2;
-        return;
-    }
-    if (hasExcludedExtension(name)) return;
-    applyModePreset();
-    if (sampleIndexEmpty()) discoverDictionaries();
+    if (isX86Executable(header, length)) return SegmentType::X86;
+    if (hasExcludedExtension(name)) return SegmentType::Raw;
     file.rewind();
-    if (detectText(file, 10240, 5) > 0) state.segmentType = (textTransform().textOptions & OPTION_PURE_TEXT) ? 4 : 3;
-}
-
-TextDetectionResults lastTextDetection() {
-    const TextTransform& t = textTransform();
-    return {t.mainDictIndex, t.shortDictIndex, t.textOptions};
+    if (detectText(file, kSampleBlockSize, kSampleBlocks, run) <= 0) return SegmentType::Raw;
+    return (run.detection.options & OPTION_PURE_TEXT) ? SegmentType::PureText : SegmentType::Text;
 }
 
 }  // namespace korvo

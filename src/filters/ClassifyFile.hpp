@@ -1,30 +1,23 @@
-// classifyFile: chooses the transform of a file to be archived and stores it
-// as the coding state's segmentType: 2 for x86 programs (files that begin
-// with "MZ", and little-endian ELF files for x86 and x86-64), 3 or 4
-// for files the text detection accepts, 0 for everything else (including
-// files whose extension keeps them from text detection).
+// classifyFile: chooses the transform of a file to be archived: x86 for
+// programs (files that begin with "MZ", and little-endian ELF files for x86
+// and x86-64), text or pure text for files the text detection accepts, raw
+// for everything else (including files whose extension keeps them from text
+// detection, and files that cannot be opened).
 #pragma once
 
 #include <string>
 
-#include "model/CodingState.hpp"
+#include "filters/SegmentType.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
-void classifyFile(const std::string& name, CodingState& state);
+// Text detection leaves its choices in run.detection; a file that skips it
+// leaves the previous detection's choices there.
+SegmentType classifyFile(const std::string& name, TextRun& run);
 
 // True when the name's extension (from its last '.') is one that keeps a
 // file from text detection; only ASCII letters are compared without case.
 bool hasExcludedExtension(const std::string& name);
-
-// The detection results that order the files of a new archive: the main and
-// short dictionary indices and the option word of the most recent text
-// detection (0 before the first one).
-struct TextDetectionResults {
-    int mainDictIndex;
-    int shortDictIndex;
-    int textOptions;
-};
-TextDetectionResults lastTextDetection();
 
 }  // namespace korvo

@@ -1,48 +1,40 @@
 // TextSegmentFilter: creation, the extraction copy and the decode entry.
 #include "filters/TextSegmentFilter.hpp"
 
-#include <cstdio>
+#include <cerrno>
 
-#include "driver/ExitRequest.hpp"
+#include "filters/FilterReporter.hpp"
 #include "model/CodingState.hpp"
-#include "textfilter/TextTransform.hpp"
+#include "platform/ByteOrder.hpp"
+#include "platform/RunFailed.hpp"
+#include "textfilter/TextEncoder.hpp"
 
 namespace korvo {
 
-namespace {
-TextSegmentFilter* currentFilter = nullptr;
+TextSegmentFilter::TextSegmentFilter(ArithmeticCoder* coder, const FilterContext& context)
+    : Filter(coder, context), decoder_(context.text, context.report) {}
+
+TextSegmentFilter::~TextSegmentFilter() { text.streamDecoded(status()); }
+
+void TextSegmentFilter::encode(File& input, std::int32_t length, File& output) {
+    TextEncoder(text, report).encode(input, output, length);
 }
 
-TextSegmentFilter::TextSegmentFilter(ArithmeticCoder* coder, CodingState& state) : Filter(coder, state) {
-    textTransform().decoderState = 0;
-    currentFilter = this;
-}
-
-TextSegmentFilter::~TextSegmentFilter() {
-    textTransform().decoderState = 0;
-    ownFile_.close();
-    tempFile = nullptr;
-    if (currentFilter == this) currentFilter = nullptr;
-}
-
-TextSegmentFilter* TextSegmentFilter::current() { return currentFilter; }
-
-void TextSegmentFilter::encode(File& input, std::int32_t length) { encodeText(input, *tempFile, length); }
-
-void TextSegmentFilter::copySegment() {
+bool TextSegmentFilter::copySegment() {
     ownFile_ = File::temporary();
     if (!ownFile_) {
-        reportSystemError("TVX tmpfile");
-        throw ExitRequest{1};
+        report.systemError("TVX tmpfile", errno);
+        throw RunFailed{};
     }
-    std::uint32_t length = 0;
+    std::uint8_t field[4];
     bool ended = false;
-    for (int i = 0; i < 4; ++i) {
+    for (std::uint8_t& b : field) {
         const int c = sourceByte();
         if (c < 0) ended = true;
-        length = (length << 8) | static_cast<std::uint32_t>(c & 0xFF);
-        ownFile_.putByte(c);
+        b = static_cast<std::uint8_t>(c & 0xFF);
     }
+    ownFile_.write(field, sizeof field);
+    const std::uint32_t length = readBigEndian32(field);
     // A damaged archive: the length is impossible, longer than the encoder can
     // make from a file of the entry's size (at most 1.5 characters per byte,
     // 3 body bytes and 2 tail bytes per character, plus the header), or the
@@ -51,7 +43,7 @@ void TextSegmentFilter::copySegment() {
     bool damaged = ended || length < 4 || length > 0x7FFFFFFFu || static_cast<std::int64_t>(length) > longest;
     if (!damaged) {
         for (std::int64_t i = 0; i < static_cast<std::int64_t>(length) - 4; ++i) {
-            progressCounter(i);
+            reportProgress(report, i);
             const int c = sourceByte();
             if (c < 0 || sourceExhausted()) {
                 damaged = true;
@@ -60,20 +52,18 @@ void TextSegmentFilter::copySegment() {
             ownFile_.putByte(c);
         }
     }
-    if (damaged) {
-        std::printf("File is corrupted!\n");
-        abortText = true;
-    }
+    if (damaged) report.corruptStream(CorruptPart::Stream);
     ownFile_.rewind();
+    return !damaged;
 }
 
 int TextSegmentFilter::decode() {
     if (firstCall_) {
         firstCall_ = false;
-        if (!tempFile) copySegment();
+        if (!verifying()) copyDamaged_ = !copySegment();
     }
-    if (tempFile) return decodeNextByte(*tempFile, bytesRead);
-    return decodeNextByte(ownFile_, bytesRead);
+    if (copyDamaged_) return -1;
+    return decoder_.next(verifying() ? *transformed() : ownFile_, bytesRead);
 }
 
 }  // namespace korvo

@@ -1,36 +1,41 @@
 // TextSegmentFilter: the filter of text segments (types 3 and 4). It hands
-// the file to the text transform's encoder and pulls decoded bytes from the
-// transform's decoder; during extraction it first copies the whole segment
-// from the coder into its own temporary file, because the line-break tail at
-// the end of the stream is needed before the first byte can be decoded.
+// the file to a text encoder and pulls decoded bytes from its own text
+// decoder; during extraction it first copies the whole segment from the coder
+// into its own temporary file, because the line-break tail at the end of the
+// stream is needed before the first byte can be decoded. When it is done,
+// the text run learns how its stream ended.
 #pragma once
 
 #include <cstdint>
 
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 #include "platform/File.hpp"
+#include "textfilter/TextDecoder.hpp"
 
 namespace korvo {
 
 class TextSegmentFilter : public Filter {
 public:
-    TextSegmentFilter(ArithmeticCoder* coder, CodingState& state);
+    TextSegmentFilter(ArithmeticCoder* coder, const FilterContext& context);
     ~TextSegmentFilter() override;
     TextSegmentFilter(const TextSegmentFilter&) = delete;
     TextSegmentFilter& operator=(const TextSegmentFilter&) = delete;
 
-    void encode(File& input, std::int32_t length) override;
+    void encode(File& input, std::int32_t length, File& output) override;
     int decode() override;
 
-    // The filter through which the text decoder currently pulls its input.
-    static TextSegmentFilter* current();
+    // How the stream decoded so far has ended.
+    DecodeStatus status() const { return copyDamaged_ ? DecodeStatus::Corrupt : decoder_.status(); }
 
 private:
-    // Copies the segment (length field and stream) from the coder.
-    void copySegment();
+    // Copies the segment (length field and stream) from the coder; false
+    // when the segment is damaged.
+    bool copySegment();
 
+    TextDecoder decoder_;
     File ownFile_;
     bool firstCall_ = true;
+    bool copyDamaged_ = false;
 };
 
 }  // namespace korvo

@@ -7,23 +7,26 @@
 
 #include <cstdint>
 
-#include "driver/Filter.hpp"
+#include "filters/Filter.hpp"
 
 namespace korvo {
 
 class X86Filter : public Filter {
 public:
     using Filter::Filter;
-    void encode(File& input, std::int32_t length) override;
+    void encode(File& input, std::int32_t length, File& output) override;
     int decode() override;
 
-    // The offset of the JFIF stop in data[0..n), or n when there is none.
-    static std::int32_t findLimit(const std::uint8_t* data, std::int32_t n);
+    // The stop offset of `length` bytes of `input` read from its current
+    // position: 8 before the end of the first APP0 "JFIF" header (-1 for one
+    // at the very start), or `length` when there is none.
+    static std::int32_t findLimit(File& input, std::int32_t length);
     // Rewrites one block in place, descending, as the encoder does.
     static void encodeBlock(std::uint8_t* block, std::int32_t count, std::int32_t blockStart, std::int32_t limit);
 
 private:
-    std::int32_t q_ = -8;  // negative while header bytes remain
+    bool headerRead_ = false;
+    std::int32_t q_ = 0;  // transformed body bytes taken
     std::int32_t length_ = 0;
     std::int32_t buffered_ = 0;
     std::int32_t limit_ = 0;

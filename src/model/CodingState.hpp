@@ -11,6 +11,8 @@
 
 namespace korvo {
 
+class ImageReporter;
+
 // Every byte coded in the run; a power-of-two ring indexed with a mask.
 class HistoryBuffer {
 public:
@@ -42,6 +44,8 @@ struct CodingState {
     std::int32_t fileSize = 0;
     // The run's one generator, shared by every context map.
     LaggedRandom random;
+    // Where the image models announce an image; none when nobody listens.
+    ImageReporter* images = nullptr;
 
     // The byte i positions back; byteBack(1) is the last whole byte.
     int byteBack(std::uint32_t i) const {

@@ -1,13 +1,24 @@
-// The one place where the models speak: the notices that announce a
-// recognised image ("BMP 100x50 ") on standard output, in line with the
-// driver's per-file output.
+// ImageNotice: how the image models announce a recognised image. They tell
+// the run's reporter, which the coding state points at (none in tests that
+// code in-process); the models themselves never print.
 #pragma once
+
+#include "model/CodingState.hpp"
 
 namespace korvo {
 
-// printf-style; written to standard output unless notices are silenced.
-void imageNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// For tests that code in-process and do not want the notices printed.
-void silenceImageNotices(bool silent);
+enum class ImageKind { Bmp, Tiff, Jpeg };
+
+class ImageReporter {
+public:
+    // An image of `width` x `height` (and `samples` per pixel for TIFF)
+    // starts in the bytes being coded.
+    virtual void imageFound(ImageKind kind, int width, int height, int samples) = 0;
+
+protected:
+    ~ImageReporter() = default;
+};
+
+void reportImage(const CodingState& state, ImageKind kind, int width, int height, int samples = 0);
 
 }  // namespace korvo

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ByteOrder.hpp"
+
 namespace korvo {
 
 namespace {
@@ -50,6 +52,24 @@ void File::write(const void* buffer, std::size_t count) {
     if (count && std::fwrite(buffer, 1, count, stream_) != count) failed_ = true;
 }
 
+bool File::readBigEndian32(std::uint32_t& value) {
+    std::uint8_t bytes[4];
+    bool complete = true;
+    for (std::uint8_t& b : bytes) {
+        const int c = getByte();
+        if (c < 0) complete = false;
+        b = static_cast<std::uint8_t>(c & 0xFF);
+    }
+    value = korvo::readBigEndian32(bytes);
+    return complete;
+}
+
+void File::writeBigEndian32(std::uint32_t value) {
+    std::uint8_t bytes[4];
+    korvo::writeBigEndian32(bytes, value);
+    write(bytes, sizeof bytes);
+}
+
 void File::seek(std::int64_t offset) { std::fseek(stream_, static_cast<long>(offset), SEEK_SET); }
 
 void File::seekEnd() { std::fseek(stream_, 0, SEEK_END); }
@@ -81,13 +101,6 @@ bool File::close() {
     stream_ = nullptr;
     if (!ok) failed_ = true;
     return ok;
-}
-
-void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
-
-void reportSystemError(const std::string& name, int errorNumber) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errorNumber));
 }
 
 }  // namespace korvo

@@ -1,5 +1,5 @@
-// Buffered binary file streams, anonymous temporary files and the system
-// error report used by every part of korvo that touches files.
+// Buffered binary file streams and anonymous temporary files, used by every
+// part of korvo that touches files.
 //
 // A File is a thin owner of a stdio stream with a large buffer; byte reads and
 // writes use the unlocked stdio calls (the program is single-threaded).
@@ -45,6 +45,10 @@ public:
     std::size_t read(void* buffer, std::size_t count);
     void write(const void* buffer, std::size_t count);
     void writeText(const std::string& text) { write(text.data(), text.size()); }
+    // A 32-bit number in big-endian order; reading gives false (and a value
+    // whose missing bytes read as 0xFF) when the file ends within it.
+    bool readBigEndian32(std::uint32_t& value);
+    void writeBigEndian32(std::uint32_t value);
 
     void seek(std::int64_t offset);  // from the start
     void seekEnd();
@@ -63,9 +67,5 @@ private:
     bool failed_ = false;
     bool owned_ = true;
 };
-
-// Prints "name: <system message for errno>\n" on standard error.
-void reportSystemError(const std::string& name);
-void reportSystemError(const std::string& name, int errorNumber);
 
 }  // namespace korvo

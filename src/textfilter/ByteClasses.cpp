@@ -23,9 +23,9 @@ int ByteClasses::build(const CharsetTables& charsets, int cs, std::int32_t optio
         if (dictionary && codeByte[b]) {
             escapeByte[b] = 1;
         } else {
-            escapeByte[b] = (b == CODE_ESCAPE || b == CODE_CRLF || b == CODE_ALL_UPPER || b == CODE_UPPER_END ||
-                             b == CODE_FIRST_UPPER ||
-                             (b == CODE_JOIN && (options & OPTION_WORD_SURROROUNDING_MODELING)))
+            escapeByte[b] = (b == kEscapeCode || b == kCrLfCode || b == kAllUpperCode || b == kUpperEndCode ||
+                             b == kFirstUpperCode ||
+                             (b == kJoinCode && (options & OPTION_WORD_SURROUNDING_MODELING)))
                                 ? 1
                                 : 0;
         }

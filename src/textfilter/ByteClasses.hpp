@@ -9,13 +9,13 @@
 
 namespace korvo {
 
-// Body byte codes.
-constexpr int CODE_ESCAPE = 6;
-constexpr int CODE_CRLF = 7;
-constexpr int CODE_JOIN = 8;
-constexpr int CODE_ALL_UPPER = 11;
-constexpr int CODE_UPPER_END = 12;
-constexpr int CODE_FIRST_UPPER = 127;
+// The bytes with a meaning of their own in the transformed body.
+constexpr int kEscapeCode = 6;       // the next byte is a literal
+constexpr int kCrLfCode = 7;         // a CR LF pair that the line-break model does not code
+constexpr int kJoinCode = 8;         // drops the space before punctuation inserted by word modelling
+constexpr int kAllUpperCode = 11;    // the letters up to the next non-letter are upper case
+constexpr int kUpperEndCode = 12;    // ends an upper-case run; drops one following space
+constexpr int kFirstUpperCode = 127; // the next letter is upper case
 
 struct ByteClasses {
     std::int32_t escapeByte[256];

@@ -1,7 +1,8 @@
 // CharsetTables: the six charset pairs of the loaded dictionaries. Pair 0 is
-// the encoding of the dictionary words, pairs 1..4 the same letters in other
-// single-byte encodings, pair 5 a transliteration target. Each pair maps a
-// byte to its 1-based position in the upper- or lower-case line and back.
+// the encoding of the dictionary words (case folding and the letters of
+// codewords use it), pairs 1..4 the same letters in other single-byte
+// encodings, pair 5 a transliteration target. Each pair maps a byte to its
+// 1-based position in the upper- or lower-case line and back.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,16 @@
 
 namespace korvo {
 
-constexpr int CHARSET_PAIRS = 6;
+constexpr int kCharsetPairs = 6;
+// The pair of the dictionary words: letters are folded to lower case by it.
+constexpr int kFoldingPair = 0;
+// The pairs of the same letters in other encodings.
+constexpr int kFirstOtherPair = 1;
+constexpr int kLastOtherPair = 4;
+// The pair whose letters the words are rewritten into when no other fits.
+constexpr int kTransliterationPair = 5;
 // Positions run from 1; a line holds at most 255 bytes.
-constexpr int CHARSET_MAX_POSITION = 255;
+constexpr int kMaxCharsetPosition = 255;
 
 struct CharsetPair {
     std::int32_t upperPos[256];
@@ -38,16 +46,18 @@ struct CharsetPair {
 };
 
 struct CharsetTables {
-    CharsetPair pair[CHARSET_PAIRS];
+    CharsetPair pair[kCharsetPairs];
 
     CharsetTables() { clear(); }
     void clear() {
         for (CharsetPair& p : pair) p.clear();
     }
-    // Lower-cases one byte: 'A'..'Z' and the upper-case letters of pair 0.
-    int lowerPair0(int b) const {
+    // Lower-cases one byte: 'A'..'Z' and the upper-case letters of the
+    // folding pair.
+    int foldToLower(int b) const {
+        const CharsetPair& folding = pair[kFoldingPair];
         if (b >= 'A' && b <= 'Z') return b + 32;
-        if (pair[0].inUpper(b)) return pair[0].lowerChar[pair[0].upperPos[b]];
+        if (folding.inUpper(b)) return folding.lowerChar[folding.upperPos[b]];
         return b;
     }
     // Upper-cases one byte with the given pair: 'a'..'z' and its lower-case letters.
@@ -56,11 +66,12 @@ struct CharsetTables {
         if (pair[cs].inLower(b)) return pair[cs].upperChar[pair[cs].lowerPos[b]];
         return b;
     }
-    // A letter of pair 0 written in pair cs (lower-case line first).
+    // A letter of the folding pair written in pair cs (lower-case line first).
     int toPair(int cs, int b) const {
-        if (cs <= 0) return b;
-        if (pair[0].inLower(b)) return pair[cs].lowerChar[pair[0].lowerPos[b]];
-        if (pair[0].inUpper(b)) return pair[cs].upperChar[pair[0].upperPos[b]];
+        const CharsetPair& folding = pair[kFoldingPair];
+        if (cs <= kFoldingPair) return b;
+        if (folding.inLower(b)) return pair[cs].lowerChar[folding.lowerPos[b]];
+        if (folding.inUpper(b)) return pair[cs].upperChar[folding.upperPos[b]];
         return b;
     }
 };

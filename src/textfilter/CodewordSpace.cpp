@@ -4,28 +4,27 @@
 namespace korvo {
 
 void CodewordSpace::build(const ByteClasses& classes, int count, std::int64_t headerNumber) {
-    int c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+    // The codeword bytes in each class's byte range: below 192, 192..223,
+    // 224..239 and 240..255.
+    int inRange[4] = {};
     for (int b = 0; b < 256; ++b) {
         if (!classes.codeByte[b]) continue;
-        if (b < 192) ++c1;
-        else if (b < 224) ++c2;
-        else if (b < 240) ++c3;
-        else ++c4;
+        ++inRange[b < 192 ? 0 : b < 224 ? 1 : b < 240 ? 2 : 3];
     }
-    if (c1 >= 4 && c2 >= 4 && c3 >= 4 && c4 >= 4) {
-        n1 = c1, n2 = c2, n3 = c3, n4 = c4;
+    if (inRange[0] >= 4 && inRange[1] >= 4 && inRange[2] >= 4 && inRange[3] >= 4) {
+        n1 = inRange[0], n2 = inRange[1], n3 = inRange[2], n4 = inRange[3];
     } else {
-        const int q = count / 4;
-        int t = q;
-        for (int i = 0; i < q; ++i) {
+        const int quarter = count / 4;
+        int size = quarter;
+        for (int i = 0; i < quarter; ++i) {
             const std::int64_t ti = i;
             if ((count - 3 * ti) * ti * ti * ti > headerNumber) {
-                t = i;
+                size = i;
                 break;
             }
         }
-        n2 = n3 = n4 = t;
-        n1 = count - 3 * t;
+        n2 = n3 = n4 = size;
+        n1 = count - 3 * size;
     }
     derive();
 }

@@ -1,6 +1,6 @@
-// DictionaryCatalog and SampleIndex: the dictionaries found in the
-// dictionary directory, the letters their lower-case charset lines hold, and
-// the first words of every file (with their spellings in the other charset
+// DictionaryCatalog: the dictionaries found in the dictionary directory, the
+// letters their lower-case charset lines hold, and the sample index: the
+// first words of every file (with their spellings in the other charset
 // pairs) by which detection recognises a text's language.
 #pragma once
 
@@ -9,35 +9,33 @@
 #include <string>
 #include <vector>
 
+#include "textfilter/CharsetTables.hpp"
+
 namespace korvo {
 
-constexpr int MAX_CATALOG_ENTRIES = 255;
-// Catalogue entry k owns the sample slot ids SAMPLE_IDS_PER_ENTRY * k ...
-constexpr std::int32_t SAMPLE_IDS_PER_ENTRY = 1500;
-constexpr int SAMPLE_WORDS = 250;
+constexpr int kMaxCatalogEntries = 255;
+// Catalogue entry k owns the sample slot ids kSampleIdsPerEntry * k ...
+constexpr std::int32_t kSampleIdsPerEntry = 1500;
+constexpr int kSampleWords = 250;
+
+// Word -> slot ids; a word may have several.
+using SampleIndex = std::multimap<std::string, std::int32_t>;
 
 struct DictionaryCatalog {
     // Lower-cased file names (no directory), in enumeration order.
     std::vector<std::string> names;
     // Flags for every byte of a lower-case charset line of any entry.
     bool letters[256] = {};
+    SampleIndex sampleIndex;
 
-    void clear();
-    // Short dictionaries are named "tvx-short-" + tag + ".dic".
-    static bool isShortName(const std::string& name);
+    // Builds the catalogue from the dictionary files in `directory` (which
+    // ends with '/'). Reading a file's charset lines goes through the
+    // lower-case lines of `charsets`: the last file's stay there.
+    void discover(const std::string& directory, CharsetTables& charsets);
 };
 
-// Word -> slot ids; a word may have several.
-using SampleIndex = std::multimap<std::string, std::int32_t>;
-
-// The dictionary directory: the executable's directory + "TextFilter/", or
-// "TextFilter/" when the executable's path cannot be obtained. Tests may set
-// another directory; an empty string restores the default.
-std::string dictionaryDirectory();
-void setDictionaryDirectory(const std::string& directory);
-
-// Builds the catalogue and the sample index from the dictionary directory.
-void discoverDictionaries();
-bool sampleIndexEmpty();
+// The executable's directory + "TextFilter/", or "TextFilter/" when the
+// executable's path cannot be obtained.
+std::string defaultDictionaryDirectory();
 
 }  // namespace korvo

@@ -1,24 +1,20 @@
 // LineBreakModel: contexts, adaptation and range coding of line breaks.
 #include "textfilter/LineBreakModel.hpp"
 
-#include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "textfilter/TextTransform.hpp"
-
 namespace korvo {
 
-void resetLineCounts() {
-    TextTransform& t = textTransform();
-    for (int i = 0; i < LINE_CONTEXTS; ++i) t.spaceCounts[i] = t.breakCounts[i] = 1;
+void LineBreakModel::resetCounts() {
+    for (int i = 0; i < kLineContexts; ++i) spaceCounts_[i] = breakCounts_[i] = 1;
 }
 
-int lineContext(int prev, int next, int column) {
-    if (next < 'a' || next > 'z') return NO_LINE_CONTEXT;
+int LineBreakModel::context(int prev, int next, int column) {
+    if (next < 'a' || next > 'z') return kNoLineContext;
     if (prev == ',') prev = '{';
     else if (prev == '.' || prev == '\'') prev = '}';
-    else if (prev < 'a' || prev > 'z') return NO_LINE_CONTEXT;
+    else if (prev < 'a' || prev > 'z') return kNoLineContext;
     const int p = (prev - 'a') / 2;
     int c = column < 80 ? column : 80;
     if (c < 0) c = 0;
@@ -27,12 +23,9 @@ int lineContext(int prev, int next, int column) {
     return 80 * k + 5 * p + n + 85;
 }
 
-namespace {
-
-void adapt(int context, bool isBreak) {
-    TextTransform& t = textTransform();
-    std::int32_t& s = t.spaceCounts[context];
-    std::int32_t& b = t.breakCounts[context];
+void LineBreakModel::adapt(int context, bool isBreak) {
+    std::int32_t& s = spaceCounts_[context];
+    std::int32_t& b = breakCounts_[context];
     if (isBreak) b += 4;
     else s += 4;
     if (s + b >= 32768) {
@@ -41,34 +34,55 @@ void adapt(int context, bool isBreak) {
     }
 }
 
-// Reports a tail that ran out, once per stream.
-void checkExhausted() {
-    TextTransform& t = textTransform();
-    if (t.rangeCoder.exhausted && !t.rangeCoderReported) {
-        t.rangeCoderReported = true;
-        std::printf("File is corrupted! (RangeCoder)\n");
-        abortText = true;
-    }
+void LineBreakModel::startEncoding() {
+    codedSymbols_ = 0;
+    resetCounts();
+    rangeCoder_.resetEncoder();
+    lineEnd_ = LineEndKind::Undecided;
 }
 
-}  // namespace
-
-void encodeLineBreak(int context, bool isBreak) {
-    TextTransform& t = textTransform();
-    t.codedSymbols += 1;
-    const std::uint32_t s = static_cast<std::uint32_t>(t.spaceCounts[context]);
-    const std::uint32_t b = static_cast<std::uint32_t>(t.breakCounts[context]);
-    if (isBreak) t.rangeCoder.encodeRange(s, b, s + b);
-    else t.rangeCoder.encodeRange(0, s, s + b);
+void LineBreakModel::encodeBreak(int context, bool isBreak) {
+    codedSymbols_ += 1;
+    const std::uint32_t s = static_cast<std::uint32_t>(spaceCounts_[context]);
+    const std::uint32_t b = static_cast<std::uint32_t>(breakCounts_[context]);
+    if (isBreak) rangeCoder_.encodeRange(s, b, s + b);
+    else rangeCoder_.encodeRange(0, s, s + b);
     adapt(context, isBreak);
 }
 
-bool decodeLineBreak(int context) {
-    TextTransform& t = textTransform();
-    TextRangeCoder& rc = t.rangeCoder;
-    t.codedSymbols += 1;
-    const std::uint32_t s = static_cast<std::uint32_t>(t.spaceCounts[context]);
-    const std::uint32_t b = static_cast<std::uint32_t>(t.breakCounts[context]);
+void LineBreakModel::encodeLineEnd(LineEndKind kind) {
+    codedSymbols_ += 1;
+    if (kind == LineEndKind::CrLf) rangeCoder_.encodeLowerHalf();
+    else rangeCoder_.encodeRange(1, 1, 2);
+    lineEnd_ = kind;
+}
+
+void LineBreakModel::writeTail(File& output) {
+    std::uint32_t length = 0;
+    if (codedSymbols_ >= 1) {
+        rangeCoder_.flush();
+        const std::vector<std::uint8_t>& out = rangeCoder_.output();
+        output.write(out.data(), out.size());
+        length = static_cast<std::uint32_t>(out.size());
+    }
+    output.writeBigEndian32(length);
+}
+
+void LineBreakModel::loadTail(File& stream, std::int64_t length) {
+    std::vector<std::uint8_t> tail;
+    if (length > 0) {
+        tail.resize(static_cast<std::size_t>(length));
+        const std::size_t got = stream.read(tail.data(), tail.size());
+        tail.resize(got);
+    }
+    rangeCoder_.startDecoder(std::move(tail));
+}
+
+bool LineBreakModel::decodeBreak(int context) {
+    TextRangeCoder& rc = rangeCoder_;
+    codedSymbols_ += 1;
+    const std::uint32_t s = static_cast<std::uint32_t>(spaceCounts_[context]);
+    const std::uint32_t b = static_cast<std::uint32_t>(breakCounts_[context]);
     const std::uint32_t r = rc.range / (s + b);
     rc.range = r;
     bool isBreak;
@@ -82,59 +96,24 @@ bool decodeLineBreak(int context) {
     }
     if (rc.range == 0) rc.range = 1;
     rc.normalize();
-    checkExhausted();
     adapt(context, isBreak);
     return isBreak;
 }
 
-void encodeLineEndKind(int kind) {
-    TextTransform& t = textTransform();
-    t.codedSymbols += 1;
-    if (kind == EOL_CRLF) t.rangeCoder.encodeLowerHalf();
-    else t.rangeCoder.encodeRange(1, 1, 2);
-    t.eolKind = kind;
-}
-
-int decodeLineEndKind() {
-    TextTransform& t = textTransform();
-    TextRangeCoder& rc = t.rangeCoder;
-    t.codedSymbols += 1;
+LineEndKind LineBreakModel::decodeLineEnd() {
+    TextRangeCoder& rc = rangeCoder_;
+    codedSymbols_ += 1;
     const std::uint32_t h = rc.range >> 1;
     rc.range = h;
-    int kind = EOL_CRLF;
+    LineEndKind kind = LineEndKind::CrLf;
     if (rc.code >= h) {
         rc.code -= h;
-        kind = EOL_LF;
+        kind = LineEndKind::Lf;
     }
     if (rc.range == 0) rc.range = 1;
     rc.normalize();
-    checkExhausted();
+    lineEnd_ = kind;
     return kind;
-}
-
-void writeLineBreakTail(File& output) {
-    TextTransform& t = textTransform();
-    std::uint32_t length = 0;
-    if (t.codedSymbols >= 1) {
-        t.rangeCoder.flush();
-        const std::vector<std::uint8_t>& out = t.rangeCoder.output();
-        output.write(out.data(), out.size());
-        length = static_cast<std::uint32_t>(out.size());
-    }
-    for (int shift = 24; shift >= 0; shift -= 8) output.putByte(static_cast<int>((length >> shift) & 0xFF));
-}
-
-void loadTail(File& stream, std::int64_t length) {
-    TextTransform& t = textTransform();
-    std::vector<std::uint8_t> tail;
-    if (length > 0) {
-        tail.resize(static_cast<std::size_t>(length));
-        const std::size_t got = stream.read(tail.data(), tail.size());
-        tail.resize(got);
-    }
-    t.rangeCoderReported = false;
-    t.rangeCoder.startDecoder(std::move(tail));
-    checkExhausted();
 }
 
 }  // namespace korvo

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "textfilter/TextTransform.hpp"
+#include "textfilter/DictionaryName.hpp"
+#include "textfilter/TextOptions.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
@@ -30,8 +32,10 @@ namespace {
 bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct Sampler {
-    TextTransform& t;
+    const TextRun& run;
     File& file;
+    std::int32_t& options;
+    std::int32_t* counts;
     std::int64_t samplePos = 0;
     int prevByte = 0;
     std::string word;
@@ -44,19 +48,21 @@ struct Sampler {
     bool highByte = false;
     std::vector<std::int64_t> hits;
 
-    Sampler(TextTransform& t, File& file) : t(t), file(file), hits(t.catalog.names.size() + 1, 0) {}
+    Sampler(const TextRun& run, File& file, TextDetection& detection)
+        : run(run), file(file), options(detection.options), counts(detection.sampleByteCounts),
+          hits(run.catalog.names.size() + 1, 0) {}
 
     int next() {
         ++samplePos;
         return file.getByte();
     }
-    int lower(int b) const { return t.charsets.lowerPair0(b); }
-    bool catalogueLetter(int b) const { return b >= 0 && b < 256 && t.catalog.letters[b]; }
+    int lower(int b) const { return run.foldingCharsets.foldToLower(b); }
+    bool catalogueLetter(int b) const { return b >= 0 && b < 256 && run.catalog.letters[b]; }
 
     void lookup() {
-        auto range = t.sampleIndex.equal_range(word);
+        auto range = run.catalog.sampleIndex.equal_range(word);
         for (auto it = range.first; it != range.second; ++it) {
-            const std::size_t entry = static_cast<std::size_t>(it->second / SAMPLE_IDS_PER_ENTRY);
+            const std::size_t entry = static_cast<std::size_t>(it->second / kSampleIdsPerEntry);
             if (entry < hits.size()) hits[entry] += 1;
         }
     }
@@ -64,16 +70,16 @@ struct Sampler {
     // Processes one sampled byte and returns the next byte to process.
     int process(int c) {
         if (c > 127) highByte = true;
-        if (t.textOptions & OPTION_UTF8) {
+        if (options & OPTION_UTF8) {
             if (c == 0xC2 || c == 0xC3) {
                 const int u = file.getByte();
                 if (u >= 0x80 && u <= 0xBF) c = (c - 0xC2) * 64 + u;
-                else t.textOptions &= ~OPTION_UTF8;
+                else options &= ~OPTION_UTF8;
             } else if (c > 127) {
-                t.textOptions &= ~OPTION_UTF8;
+                options &= ~OPTION_UTF8;
             }
         }
-        t.sampleByteCounts[c] += 1;
+        counts[c] += 1;
         if (c != prevByte) {
             const std::int64_t d = samplePos - lastPos[c];
             lastPos[c] = static_cast<std::int32_t>(samplePos);
@@ -118,13 +124,13 @@ struct Sampler {
     }
 };
 
-int bestEntry(const TextTransform& t, const std::vector<std::int64_t>& hits, bool shortOnes) {
+int bestEntry(const TextRun& run, const std::vector<std::int64_t>& hits, bool shortOnes) {
     int best = -1;
     std::int64_t bestScore = 0;
-    for (std::size_t k = 0; k < t.catalog.names.size(); ++k) {
-        if (DictionaryCatalog::isShortName(t.catalog.names[k]) != shortOnes) continue;
+    for (std::size_t k = 0; k < run.catalog.names.size(); ++k) {
+        if (isShortDictionaryName(run.catalog.names[k]) != shortOnes) continue;
         std::int64_t score = hits[k];
-        if (shortOnes) score *= (static_cast<std::int32_t>(k) == t.previousShortDictIndex) ? 150 : 100;
+        if (shortOnes) score *= (static_cast<std::int32_t>(k) == run.previousShortDictIndex) ? 150 : 100;
         if (score > bestScore) {
             bestScore = score;
             best = static_cast<int>(k);
@@ -135,16 +141,18 @@ int bestEntry(const TextTransform& t, const std::vector<std::int64_t>& hits, boo
 
 }  // namespace
 
-std::int32_t detectText(File& file, int blockSize, int blockCount) {
-    TextTransform& t = textTransform();
-    for (std::int32_t& c : t.sampleByteCounts) c = 0;
+std::int32_t detectText(File& file, int blockSize, int blockCount, TextRun& run) {
+    run.discoverDictionaries();
+    TextDetection& detection = run.detection;
+    detection.options = kMode3Options;
+    for (std::int32_t& c : detection.sampleByteCounts) c = 0;
     const std::int64_t size = file.size();
     const int count = blockCount > 0 ? blockCount : 1;
     std::vector<SampleBlock> blocks(static_cast<std::size_t>(count));
-    std::int64_t S = 0;
-    const int used = samplingPlan(size, blockSize, blockCount, blocks.data(), S);
+    std::int64_t sampleSize = 0;
+    const int used = samplingPlan(size, blockSize, blockCount, blocks.data(), sampleSize);
 
-    Sampler s(t, file);
+    Sampler s(run, file, detection);
     for (int k = 0; k < used; ++k) {
         file.seek(blocks[static_cast<std::size_t>(k)].start);
         s.samplePos = blocks[static_cast<std::size_t>(k)].start + 1;
@@ -153,35 +161,38 @@ std::int32_t detectText(File& file, int blockSize, int blockCount) {
     }
 
     file.rewind();
-    std::int32_t& options = t.textOptions;
+    std::int32_t& options = detection.options;
     if (!s.highByte) options &= ~OPTION_UTF8;
+    // The thresholds below scale with the nominal sample size and shrink by
+    // a markup factor when '<' and '>' are frequent.
+    std::int64_t S = sampleSize;
     const std::int64_t T = S / 25;
     std::int64_t F = 1;
     if (s.markupCount > T && T > 0) F = s.markupCount / T + 1;
 
-    int mainIndex = bestEntry(t, s.hits, false);
-    int shortIndex = bestEntry(t, s.hits, true);
+    int mainIndex = bestEntry(run, s.hits, false);
+    int shortIndex = bestEntry(run, s.hits, true);
     const std::int64_t mainHits = mainIndex >= 0 ? s.hits[static_cast<std::size_t>(mainIndex)] : 0;
     if (shortIndex >= 0) {
         const std::int64_t shortHits = s.hits[static_cast<std::size_t>(shortIndex)];
         if (shortHits < S / (82 * F) || shortHits < 10 || (mainIndex >= 0 && mainHits >= shortHits)) shortIndex = -1;
     }
-    t.mainDictIndex = mainIndex;
-    t.shortDictIndex = shortIndex;
-    t.previousShortDictIndex = shortIndex;
+    detection.mainDictIndex = mainIndex;
+    detection.shortDictIndex = shortIndex;
+    run.previousShortDictIndex = shortIndex;
     std::int64_t chosenHits = mainHits;
     if (shortIndex >= 0) chosenHits += s.hits[static_cast<std::size_t>(shortIndex)];
-    t.mainTagLength = mainIndex >= 0 ? static_cast<std::int32_t>(t.catalog.names[static_cast<std::size_t>(mainIndex)].size()) - 8 : 0;
-    t.shortTagLength =
-        shortIndex >= 0 ? static_cast<std::int32_t>(t.catalog.names[static_cast<std::size_t>(shortIndex)].size()) - 14 : 0;
+    detection.mainTagLength = mainIndex >= 0 ? tagLength(run.catalog.names[static_cast<std::size_t>(mainIndex)], false) : 0;
+    detection.shortTagLength =
+        shortIndex >= 0 ? tagLength(run.catalog.names[static_cast<std::size_t>(shortIndex)], true) : 0;
 
     if (s.controlCount > T) {
-        options &= ~(OPTION_PURE_TEXT | OPTION_WORD_SURROROUNDING_MODELING | OPTION_EOL_CODING);
+        options &= ~(OPTION_PURE_TEXT | OPTION_WORD_SURROUNDING_MODELING | OPTION_EOL_CODING);
         S *= 2;
     }
-    if ((t.mainTagLength <= 0 && t.shortTagLength <= 0) || chosenHits < S / (104 * F) || chosenHits < 25)
+    if ((detection.mainTagLength <= 0 && detection.shortTagLength <= 0) || chosenHits < S / (104 * F) || chosenHits < 25)
         options &= ~OPTION_USE_DICTIONARY;
-    if (2 * s.punctOther > s.punctAfterLetter) options &= ~OPTION_WORD_SURROROUNDING_MODELING;
+    if (2 * s.punctOther > s.punctAfterLetter) options &= ~OPTION_WORD_SURROUNDING_MODELING;
     const std::int64_t lfInText = s.lfInText;
     if (lfInText <= 0) {
         options &= ~OPTION_EOL_CODING;
@@ -193,7 +204,7 @@ std::int32_t detectText(File& file, int blockSize, int blockCount) {
         }
     }
     if (!(options & OPTION_USE_DICTIONARY)) {
-        options &= ~(OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING);
+        options &= ~(OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROUNDING_MODELING);
         if (!(options & OPTION_EOL_CODING)) options = 0;
     }
     if (std::int64_t{s.bestDist} * s.distCount[s.bestDist] > 65536 && !(options & OPTION_PURE_TEXT))

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/File.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
@@ -19,8 +20,10 @@ struct SampleBlock {
 // to sample); `nominal` receives the nominal sample size S.
 int samplingPlan(std::int64_t size, int blockSize, int blockCount, SampleBlock* blocks, std::int64_t& nominal);
 
-// Returns the new option word (also stored in the text transform) and leaves
-// the file positioned at its start.
-std::int32_t detectText(File& file, int blockSize, int blockCount);
+// Detects from the mode 3 option word, discovering the dictionaries first
+// when the catalogue is empty: stores the choices in run.detection (and the
+// short dictionary in run.previousShortDictIndex), returns the option word
+// and leaves the file positioned at its start.
+std::int32_t detectText(File& file, int blockSize, int blockCount, TextRun& run);
 
 }  // namespace korvo

@@ -1,104 +1,81 @@
-// Text encoder driver: stream header, dictionary load, body, tail and the
-// length back-patch.
+// Text encoder: stream header, dictionary load, body, tail and the length
+// back-patch.
 #include "textfilter/TextEncoder.hpp"
 
 #include <string>
 
-#include "textfilter/TextTransform.hpp"
+#include "textfilter/Dictionary.hpp"
+#include "textfilter/DictionaryName.hpp"
+#include "textfilter/LineBreakModel.hpp"
+#include "textfilter/OptionBytes.hpp"
+#include "textfilter/TextOptions.hpp"
+#include "textfilter/WordEncoder.hpp"
 
 namespace korvo {
 
-int optionByte1(std::int32_t options, int mode) {
-    int b = mode & 3;
-    if (options & OPTION_LF_SPACE_SWAP) b |= 0x04;
-    if (options & OPTION_PURE_TEXT) b |= 0x08;
-    if (options & OPTION_WORD_SURROROUNDING_MODELING) b |= 0x10;
-    if (options & OPTION_EOL_CODING) b |= 0x20;
-    if (options & OPTION_USE_DICTIONARY) b |= 0x40;
-    if (options & OPTION_NGRAMS) b |= 0x80;
-    return b;
-}
-
-int optionByte2(std::int32_t options) {
-    int b = 0;
-    if (options & OPTION_UTF8) b |= 0x10;
-    if (options & OPTION_CAPITAL_CONVERSION) b |= 0x20;
-    if (options & OPTION_DNA_QUARTER_BYTE) b |= 0x40;
-    if (options & OPTION_RECORD_INTERLEAVING) b |= 0x80;
-    return b;
-}
-
 namespace {
 
-void putBigEndian(File& output, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) output.putByte(static_cast<int>((value >> shift) & 0xFF));
+// The catalogue name of a chosen dictionary, or none when the choice cannot
+// be used: no dictionary in the options, no tag, an index outside the
+// catalogue, or a name too short for its tag.
+const std::string* chosenName(const TextRun& run, std::int32_t options, std::int32_t index, std::int32_t tagLength,
+                              bool isShort) {
+    if (!(options & OPTION_USE_DICTIONARY) || tagLength <= 0) return nullptr;
+    if (index < 0 || index >= static_cast<std::int32_t>(run.catalog.names.size())) return nullptr;
+    const std::string& name = run.catalog.names[static_cast<std::size_t>(index)];
+    if (static_cast<std::size_t>(tagLength) + tagStart(isShort) + kDictionarySuffix.size() > name.size()) return nullptr;
+    return &name;
 }
 
-void putTag(File& output, const std::string& name, std::size_t prefix, std::int32_t length) {
+void putTag(File& output, const std::string* name, bool isShort, std::int32_t length) {
     output.putByte(length);
-    for (std::int32_t i = 0; i < length; ++i) output.putByte(static_cast<unsigned char>(name[prefix + static_cast<std::size_t>(i)]));
-}
-
-// The catalogue name of an entry, or none when the index is out of range.
-const std::string* catalogueName(const TextTransform& t, std::int32_t index) {
-    if (index < 0 || index >= static_cast<std::int32_t>(t.catalog.names.size())) return nullptr;
-    return &t.catalog.names[static_cast<std::size_t>(index)];
+    for (std::int32_t i = 0; i < length; ++i)
+        output.putByte(static_cast<unsigned char>((*name)[tagStart(isShort) + static_cast<std::size_t>(i)]));
 }
 
 }  // namespace
 
-void encodeText(File& input, File& output, std::int32_t inputSize) {
-    TextTransform& t = textTransform();
-    t.pushback = 0;
-    t.charsetIndex = 0;
-    t.lastChar = 0;
-    const std::string directory = dictionaryDirectory();
-    std::string mainPath, shortPath;
-    const std::string* mainName = nullptr;
-    const std::string* shortName = nullptr;
-    if ((t.textOptions & OPTION_USE_DICTIONARY) && t.mainTagLength > 0 && (mainName = catalogueName(t, t.mainDictIndex)) &&
-        static_cast<std::size_t>(t.mainTagLength) + 8 <= mainName->size()) {
-        mainPath = directory + *mainName;
-    } else {
-        t.mainTagLength = 0;
-        mainName = nullptr;
-    }
-    if ((t.textOptions & OPTION_USE_DICTIONARY) && t.shortTagLength > 0 &&
-        (shortName = catalogueName(t, t.shortDictIndex)) &&
-        static_cast<std::size_t>(t.shortTagLength) + 14 <= shortName->size()) {
-        shortPath = directory + *shortName;
-    } else {
-        t.shortTagLength = 0;
-        shortName = nullptr;
-    }
+void TextEncoder::encode(File& input, File& output, std::int32_t inputSize) {
+    const TextDetection& detection = run_.detection;
+    std::int32_t options = detection.options;
+    const std::string* mainName =
+        chosenName(run_, options, detection.mainDictIndex, detection.mainTagLength, false);
+    const std::string* shortName =
+        chosenName(run_, options, detection.shortDictIndex, detection.shortTagLength, true);
+    const std::int32_t mainTagLength = mainName ? detection.mainTagLength : 0;
+    const std::int32_t shortTagLength = shortName ? detection.shortTagLength : 0;
+    const std::string mainPath = mainName ? run_.dictionaryDirectory() + *mainName : std::string();
+    const std::string shortPath = shortName ? run_.dictionaryDirectory() + *shortName : std::string();
+
+    Dictionary dictionary;
+    LineBreakModel lines;
     const std::int64_t start = output.tell();
     for (;;) {
-        putBigEndian(output, 0);
-        t.textOptions = applyConsistencyRule(t.textOptions);
-        // The encoder always codes in mode 3.
-        output.putByte(optionByte1(t.textOptions, TEXT_MODE));
-        output.putByte(optionByte2(t.textOptions));
-        if (!loadDictionaries(mainName ? &mainPath : nullptr, shortName ? &shortPath : nullptr, true)) return;
-        if (t.textOptions & OPTION_USE_DICTIONARY) {
-            output.putByte(t.charsetIndex);
-            putTag(output, shortName ? *shortName : std::string(), 10, t.shortTagLength);
-            putTag(output, mainName ? *mainName : std::string(), 4, t.mainTagLength);
+        output.writeBigEndian32(0);
+        options = applyConsistencyRule(options);
+        const OptionBytes bytes = encodeOptionBytes(options);
+        output.putByte(bytes.first);
+        output.putByte(bytes.second);
+        const bool loaded = dictionary.load(mainName ? &mainPath : nullptr, shortName ? &shortPath : nullptr, options,
+                                            detection.sampleByteCounts, report_);
+        run_.loadEnded(dictionary.charsets);
+        if (!loaded) return;
+        if (options & OPTION_USE_DICTIONARY) {
+            output.putByte(dictionary.charsetIndex);
+            putTag(output, shortName, true, shortTagLength);
+            putTag(output, mainName, false, mainTagLength);
         }
-        t.codedSymbols = 0;
-        resetLineCounts();
-        t.rangeCoder.resetEncoder();
-        encodeBody(input, output, inputSize);
-        if (!t.restartRequested) break;
-        t.restartRequested = false;
+        lines.startEncoding();
+        WordEncoder body(options, dictionary, lines, input, output, inputSize);
+        if (body.encodeBody(run_.corruptStreamMet())) break;
+        options = body.options();
         output.seek(start);
         input.rewind();
-        t.pushback = 0;
-        t.lastChar = 0;
     }
-    writeLineBreakTail(output);
+    lines.writeTail(output);
     const std::int64_t end = output.tell();
     output.seek(start);
-    putBigEndian(output, static_cast<std::uint32_t>(end));
+    output.writeBigEndian32(static_cast<std::uint32_t>(end));
     output.seek(end);
 }
 

@@ -10,7 +10,7 @@ namespace korvo {
 constexpr std::int32_t OPTION_UTF8 = 0x1;
 constexpr std::int32_t OPTION_NGRAMS = 0x2;
 constexpr std::int32_t OPTION_CAPITAL_CONVERSION = 0x4;
-constexpr std::int32_t OPTION_WORD_SURROROUNDING_MODELING = 0x8;
+constexpr std::int32_t OPTION_WORD_SURROUNDING_MODELING = 0x8;
 constexpr std::int32_t OPTION_LF_SPACE_SWAP = 0x10;
 constexpr std::int32_t OPTION_EOL_CODING = 0x20;
 constexpr std::int32_t OPTION_PURE_TEXT = 0x40;
@@ -19,22 +19,29 @@ constexpr std::int32_t OPTION_RECORD_INTERLEAVING = 0x100;
 constexpr std::int32_t OPTION_DNA_QUARTER_BYTE = 0x200;
 constexpr std::int32_t OPTION_TRY_SHORTER_WORD = 0x400;
 
-// The option word of mode 3 before detection narrows it.
-constexpr std::int32_t MODE3_OPTIONS = OPTION_UTF8 | OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING |
+// The only text mode of this system, and its option word before detection
+// narrows it.
+constexpr int kTextMode = 3;
+constexpr std::int32_t kMode3Options = OPTION_UTF8 | OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROUNDING_MODELING |
                                        OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_USE_DICTIONARY |
                                        OPTION_TRY_SHORTER_WORD;
 
-// The only text mode of this system.
-constexpr int TEXT_MODE = 3;
-
-// Sets the option word and the shorter-word base to their mode 3 values.
-void applyModePreset();
+// Under OPTION_TRY_SHORTER_WORD a missed word is tried as a dictionary word
+// of at least kShorterWordBase + 3 letters followed by a literal rest.
+constexpr int kShorterWordBase = 4;
 
 // No capital conversion without pure text: applied by the encoder after
 // detection and by the decoder after reading the stream header.
-inline std::int32_t applyConsistencyRule(std::int32_t options) {
+constexpr std::int32_t applyConsistencyRule(std::int32_t options) {
     if (!(options & OPTION_PURE_TEXT)) options &= ~OPTION_CAPITAL_CONVERSION;
     return options;
+}
+
+// A text character never starts or extends a binary run; under pure text
+// every character is one.
+constexpr bool isTextCharacter(std::int32_t options, int ch) {
+    if (options & OPTION_PURE_TEXT) return true;
+    return (ch >= 32 && ch <= 127) || ch == 10 || ch == 13;
 }
 
 }  // namespace korvo

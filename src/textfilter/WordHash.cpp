@@ -13,14 +13,14 @@ std::uint32_t WordHash::hash(const std::uint8_t* bytes, int length) {
 }
 
 std::uint32_t WordHash::probe(std::uint32_t h, int length, int i) {
-    const std::uint32_t s0 = h & MASK;
+    const std::uint32_t s0 = h & kMask;
     const std::uint32_t len = static_cast<std::uint32_t>(length);
     if (i == 0) return s0;
-    if (i == 1) return (s0 + 37u * len) & MASK;
-    return (s0 + 1369u * len) & MASK;
+    if (i == 1) return (s0 + 37u * len) & kMask;
+    return (s0 + 1369u * len) & kMask;
 }
 
-void WordHash::clear() { slots_.assign(SLOTS, 0); }
+void WordHash::clear() { slots_.assign(kSlots, 0); }
 
 bool WordHash::sameWord(const WordTable& words, std::int32_t w, const std::uint8_t* bytes, int length) const {
     if (w <= 0 || w >= words.indexSize()) return false;
@@ -28,7 +28,7 @@ bool WordHash::sameWord(const WordTable& words, std::int32_t w, const std::uint8
 }
 
 std::int32_t WordHash::lookup(const WordTable& words, const std::uint8_t* bytes, int length) const {
-    if (length <= 0 || length > MAX_WORD_LENGTH || slots_.empty()) return 0;
+    if (length <= 0 || length > kMaxWordLength || slots_.empty()) return 0;
     const std::uint32_t h = hash(bytes, length);
     for (int i = 0; i < 3; ++i) {
         const std::int32_t w = slots_[probe(h, length, i)];

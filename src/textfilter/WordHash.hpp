@@ -12,8 +12,8 @@ namespace korvo {
 
 class WordHash {
 public:
-    static constexpr std::uint32_t SLOTS = 1u << 21;
-    static constexpr std::uint32_t MASK = SLOTS - 1;
+    static constexpr std::uint32_t kSlots = 1u << 21;
+    static constexpr std::uint32_t kMask = kSlots - 1;
 
     // h = h * 23 + b over the unsigned bytes, modulo 2^32.
     static std::uint32_t hash(const std::uint8_t* bytes, int length);

@@ -10,7 +10,7 @@
 
 namespace korvo {
 
-constexpr int MAX_WORD_LENGTH = 255;
+constexpr int kMaxWordLength = 255;
 
 class WordTable {
 public:

@@ -1,20 +1,23 @@
 // TextSegmentFilter: verification decodes from the encoder's temporary file;
 // extraction copies the segment from the coder (raw at level 0) into the
 // filter's own file first, and a damaged length field never makes it read
-// past the archive or crash.
+// past the archive or crash; the run learns how the stream ended.
 #include "filters/TextSegmentFilter.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FileBytes.hpp"
+#include "RecordingFilterReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
-#include "textfilter/TextTransform.hpp"
+#include "textfilter/TextOptions.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 namespace {
@@ -28,65 +31,61 @@ const std::string kText = "The quick brown fox\njumps over the lazy dog, again a
 class TextSegmentFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        abortText = false;
-        setDictionaryDirectory("/nonexistent-korvo-dictionaries/");
-        textTransform().mainDictIndex = textTransform().shortDictIndex = -1;
-        textTransform().mainTagLength = textTransform().shortTagLength = 0;
         state.level = 0;
         state.fileSize = static_cast<std::int32_t>(kText.size());
+        newRun();
     }
-    void TearDown() override { abortText = false; }
+    // A fresh run without dictionaries.
+    void newRun() {
+        text = std::make_unique<TextRun>("/nonexistent-korvo-dictionaries/");
+        text->detection.mainDictIndex = text->detection.shortDictIndex = -1;
+    }
+    FilterContext context() { return {state, *text, report}; }
 
     // The stream the filter's encoder writes for the text.
-    Bytes encoded(const std::string& text) {
-        File input = fileWith(Bytes(text.begin(), text.end()));
+    Bytes encoded(const std::string& input) {
+        File in = fileWith(Bytes(input.begin(), input.end()));
         File temp = File::temporary();
-        TextSegmentFilter filter(nullptr, state);
-        filter.tempFile = &temp;
-        textTransform().textOptions = OPTION_PURE_TEXT | OPTION_EOL_CODING | OPTION_CAPITAL_CONVERSION;
-        filter.encode(input, static_cast<std::int32_t>(text.size()));
+        TextSegmentFilter filter(nullptr, context());
+        text->detection.options = OPTION_PURE_TEXT | OPTION_EOL_CODING | OPTION_CAPITAL_CONVERSION;
+        filter.encode(in, static_cast<std::int32_t>(input.size()), temp);
         return readAll(temp);
     }
 
     // Extracts `count` bytes from an archive body holding `segment` (level 0).
-    std::string extracted(const Bytes& segment, std::size_t count, std::string* printed = nullptr) {
+    std::string extracted(const Bytes& segment, std::size_t count) {
         File archive = fileWith(segment);
         ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
         std::string out;
-        ::testing::internal::CaptureStdout();
-        {
-            TextSegmentFilter filter(&coder, state);
-            for (std::size_t i = 0; i < count; ++i) {
-                const int c = filter.decode();
-                if (c < 0) break;
-                out.push_back(static_cast<char>(c));
-            }
+        TextSegmentFilter filter(&coder, context());
+        for (std::size_t i = 0; i < count; ++i) {
+            const int c = filter.decode();
+            if (c < 0) break;
+            out.push_back(static_cast<char>(c));
         }
-        const std::string text = ::testing::internal::GetCapturedStdout();
-        if (printed) *printed = text;
-        EXPECT_EQ(textTransform().decoderState, 0);
         return out;
     }
 
     CodingState state;
+    std::unique_ptr<TextRun> text;
+    testing::RecordingFilterReporter report;
 };
 
 TEST_F(TextSegmentFilterTest, VerificationReadsTheTemporaryFile) {
     File input = fileWith(Bytes(kText.begin(), kText.end()));
     File temp = File::temporary();
-    TextSegmentFilter filter(nullptr, state);
-    EXPECT_EQ(TextSegmentFilter::current(), &filter);
-    EXPECT_EQ(textTransform().decoderState, 0);
-    filter.tempFile = &temp;
-    textTransform().textOptions = OPTION_PURE_TEXT | OPTION_EOL_CODING;
-    filter.encode(input, static_cast<std::int32_t>(kText.size()));
+    TextSegmentFilter filter(nullptr, context());
+    text->detection.options = OPTION_PURE_TEXT | OPTION_EOL_CODING;
+    filter.encode(input, static_cast<std::int32_t>(kText.size()), temp);
     const std::int64_t length = temp.tell();
     temp.rewind();
+    filter.verifyFrom(temp);
     std::string out;
     for (std::size_t i = 0; i < kText.size(); ++i) out.push_back(static_cast<char>(filter.decode()));
     EXPECT_EQ(out, kText);
     EXPECT_EQ(filter.decode(), -1);
     EXPECT_EQ(filter.bytesRead, length);
+    EXPECT_EQ(filter.status(), DecodeStatus::Ok);
 }
 
 TEST_F(TextSegmentFilterTest, ExtractionCopiesTheSegmentFirst) {
@@ -96,13 +95,14 @@ TEST_F(TextSegmentFilterTest, ExtractionCopiesTheSegmentFirst) {
     File archive = fileWith(segment);
     ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
     {
-        TextSegmentFilter filter(&coder, state);
+        TextSegmentFilter filter(&coder, context());
         std::string out;
         for (std::size_t i = 0; i < kText.size(); ++i) out.push_back(static_cast<char>(filter.decode()));
         EXPECT_EQ(out, kText);
     }
     EXPECT_EQ(coder.decompressByte(), 'N');
-    EXPECT_FALSE(abortText);
+    EXPECT_FALSE(text->streamFailed());
+    EXPECT_EQ(report.take(), "");
 }
 
 TEST_F(TextSegmentFilterTest, DamagedLengthFields) {
@@ -133,13 +133,30 @@ TEST_F(TextSegmentFilterTest, DamagedLengthFields) {
         {"segment cut short", Bytes(good.begin(), good.end() - 3)},
     };
     for (const Case& c : cases) {
-        abortText = false;
-        std::string printed;
-        const std::string out = extracted(c.segment, kText.size(), &printed);
-        EXPECT_TRUE(abortText) << c.name;
-        EXPECT_EQ(printed, "File is corrupted!\n") << c.name;
+        newRun();
+        const std::string out = extracted(c.segment, kText.size());
+        EXPECT_TRUE(text->corruptStreamMet()) << c.name;
+        EXPECT_EQ(report.take(), "corrupt\n") << c.name;
         EXPECT_LE(out.size(), kText.size()) << c.name;
     }
+}
+
+// After a corrupt stream the run decodes no further text, though every
+// segment is still copied so that the coder stays in step.
+TEST_F(TextSegmentFilterTest, NoTextIsDecodedAfterACorruptStream) {
+    Bytes body = encoded(kText);
+    const Bytes good = body;
+    body.insert(body.end(), good.begin(), good.end());
+    File archive = fileWith(body);
+    ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
+    text->streamDecoded(DecodeStatus::Corrupt);
+    {
+        TextSegmentFilter filter(&coder, context());
+        EXPECT_EQ(filter.decode(), -1);
+    }
+    newRun();
+    TextSegmentFilter filter(&coder, context());
+    EXPECT_EQ(filter.decode(), 'T');
 }
 
 }  // namespace

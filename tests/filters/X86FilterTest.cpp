@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "FileBytes.hpp"
+#include "RecordingFilterReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 namespace {
@@ -25,16 +27,24 @@ struct Transformed {
     std::int64_t bytesRead;
 };
 
-Transformed transform(const Bytes& data) {
+// The x86 filter needs neither the text run nor a reporter.
+struct Context {
     CodingState state;
+    TextRun text{"/nonexistent-korvo-dictionaries/"};
+    testing::RecordingFilterReporter report;
+    FilterContext filter{state, text, report};
+};
+
+Transformed transform(const Bytes& data) {
+    Context context;
     File input = fileWith(data);
     File temp = File::temporary();
-    X86Filter filter(nullptr, state);
-    filter.tempFile = &temp;
-    filter.encode(input, static_cast<std::int32_t>(data.size()));
+    X86Filter filter(nullptr, context.filter);
+    filter.encode(input, static_cast<std::int32_t>(data.size()), temp);
     Transformed t;
     t.stream = readAll(temp);
     temp.rewind();
+    filter.verifyFrom(temp);
     for (std::size_t i = 0; i < data.size(); ++i) t.decoded.push_back(static_cast<std::uint8_t>(filter.decode()));
     t.bytesRead = filter.bytesRead;
     return t;
@@ -129,7 +139,8 @@ TEST(X86Filter, FileOfOnlyTheJfifPatternHasLimitMinusOne) {
     EXPECT_EQ(limitField(t.stream), bigEndian(0xFFFFFFFFu));
     EXPECT_EQ(slice(t.stream, 0, data.size()), data);
     EXPECT_EQ(t.decoded, data);
-    EXPECT_EQ(X86Filter::findLimit(kJfif.data(), 8), -1);
+    File pattern = fileWith(kJfif);
+    EXPECT_EQ(X86Filter::findLimit(pattern, 8), -1);
 }
 
 TEST(X86Filter, RandomDataDenseInOpcodesRoundTrips) {
@@ -165,66 +176,6 @@ TEST(X86Filter, ShortFilesPassUnchanged) {
         EXPECT_EQ(t.stream, expected);
         EXPECT_EQ(t.decoded, data);
     }
-}
-
-// compressFile with the x86 filter, then the archive body decoded again.
-struct Archived {
-    std::string printed;
-    int storedType;
-    Bytes extracted;
-};
-
-Archived archiveWithX86Filter(const Bytes& data) {
-    Archived a;
-    File archive = File::temporary();
-    {
-        CodingState state;
-        state.level = 1;
-        state.history.create(state.level);
-        ArithmeticCoder coder(ArithmeticCoder::Mode::Compress, archive, state);
-        File input = fileWith(data);
-        state.segmentType = 2;
-        X86Filter filter(&coder, state);
-        ::testing::internal::CaptureStdout();
-        filter.compressFile(input, static_cast<std::int32_t>(data.size()));
-        a.printed = ::testing::internal::GetCapturedStdout();
-        coder.flush();
-    }
-    archive.rewind();
-    CodingState state;
-    state.level = 1;
-    state.history.create(state.level);
-    ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
-    a.storedType = coder.decompressByte();
-    state.segmentType = a.storedType;
-    X86Filter filter(&coder, state);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        a.extracted.push_back(static_cast<std::uint8_t>(a.storedType == 2 ? filter.decode() : coder.decompressByte()));
-    return a;
-}
-
-TEST(X86Filter, TwoByteMzFileIsStoredTransformed) {
-    const Archived a = archiveWithX86Filter({'M', 'Z'});
-    EXPECT_EQ(a.printed, "-> 10 (x86) ");
-    EXPECT_EQ(a.storedType, 2);
-    EXPECT_EQ(a.extracted, (Bytes{'M', 'Z'}));
-}
-
-TEST(X86Filter, EmptyFileFallsBackToUntransformed) {
-    const Archived a = archiveWithX86Filter({});
-    EXPECT_EQ(a.printed, "filter 2 reads 0/8 bytes, skipping\n");
-    EXPECT_EQ(a.storedType, 0);
-}
-
-TEST(X86Filter, CallsThroughTheCoderRoundTrip) {
-    Bytes data(5000, 0x90);
-    data[0] = 'M';
-    data[1] = 'Z';
-    for (std::size_t at = 16; at + 5 < data.size(); at += 37) put(data, at, {0xE8, static_cast<std::uint8_t>(at), 0x00, 0x00, 0x00});
-    const Archived a = archiveWithX86Filter(data);
-    EXPECT_EQ(a.printed, "-> 5008 (x86) ");
-    EXPECT_EQ(a.storedType, 2);
-    EXPECT_EQ(a.extracted, data);
 }
 
 }  // namespace

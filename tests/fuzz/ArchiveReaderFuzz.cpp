@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/ProgramFlow.hpp"
-#include "driver/ReadLine.hpp"
+#include "cli/Program.hpp"
+#include "archive/ReadLine.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {
@@ -83,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    korvo::fuzz::resetProcessState();
     korvo::fuzz::Scratch scratch;
     korvo::fuzz::writeBytes(scratch.work() / "archive.kv", archive.data(), archive.size());
     korvo::fuzz::writeBytes(scratch.work() / "c", reinterpret_cast<const std::uint8_t*>(kCompared.data()),

@@ -1,8 +1,9 @@
 // Shared helpers of the fuzz targets: a quiet process (standard output goes
 // to /dev/null), a fresh scratch directory per input that the target works
-// in and that is removed afterwards, a bound on the size of any file the
-// process writes, and the reset of the process-wide text transform flag that
-// would otherwise make one input depend on the inputs run before it.
+// in and that is removed afterwards, and a bound on the size of any file the
+// process writes. Nothing is reset between inputs: the engine keeps no state
+// of its own between runs, so state that leaks from one input into the next
+// is a finding (see tests/fuzz/regressions/).
 #pragma once
 
 #include <fcntl.h>
@@ -19,9 +20,18 @@
 #include <system_error>
 #include <vector>
 
+// The sanitizers' runtime, present in the libFuzzer build and in a replay
+// build with the sanitizers; a plain replay build has none.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVO_FUZZ_SANITIZER_RUNTIME 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVO_FUZZ_SANITIZER_RUNTIME 1
+#endif
+#endif
+#ifdef KORVO_FUZZ_SANITIZER_RUNTIME
 #include <sanitizer/common_interface_defs.h>
-
-#include "textfilter/TextTransform.hpp"
+#endif
 
 namespace korvo::fuzz {
 
@@ -46,23 +56,14 @@ inline void quietProcess() {
         ::close(devNull);
     }
     savedStandardError() = ::dup(2);
+#ifdef KORVO_FUZZ_SANITIZER_RUNTIME
     if (savedStandardError() >= 0)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStandardError())));
+#endif
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;
     ::setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// The process-wide state of the text transform that an input leaves behind
-// and that a fresh process would not have: the decoder's failure flags. Once
-// abortText is set the word encoder and the decoder stop at once; runKorvo
-// clears the flags when a run starts, but the targets that call the filters
-// directly must do so. Nothing else is reset: state that leaks from one
-// input into the next is a finding (see tests/fuzz/regressions/).
-inline void resetProcessState() {
-    korvo::abortText = false;
-    korvo::textDecodeFailed = false;
 }
 
 // A directory of its own for one input: <base>/korvo-fuzz-XXXXXX/work. The

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/ProgramFlow.hpp"
+#include "cli/Program.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {
@@ -42,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t* body = data + 1;
     const std::size_t bodySize = size - 1;
 
-    korvo::fuzz::resetProcessState();
     korvo::fuzz::Scratch scratch;
     const fs::path in = scratch.work() / "in";
     const fs::path out = scratch.work() / "out";
@@ -53,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t start = 0;
     for (int i = 0; i < count; ++i) {
         const std::size_t end = bodySize * static_cast<std::size_t>(i + 1) / static_cast<std::size_t>(count);
-        names.push_back("f" + std::to_string(i) + suffix);
+        names.push_back(std::string("f").append(std::to_string(i)).append(suffix));
         contents.emplace_back(reinterpret_cast<const char*>(body + start), end - start);
         korvo::fuzz::writeBytes(in / names.back(), body + start, end - start);
         start = end;
     }
 
     fs::current_path(in);
-    std::vector<std::string> args{"-" + std::to_string(level), "../archive.kv"};
+    std::vector<std::string> args{std::string("-").append(std::to_string(level)), "../archive.kv"};
     args.insert(args.end(), names.begin(), names.end());
     if (korvo::fuzz::quietly([&] { return korvo::runKorvo(args); }) != 0) fail("compression failed");
     for (const auto& entry : fs::directory_iterator(scratch.work())) {
@@ -69,13 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!fs::exists(scratch.work() / "archive.kv")) fail("no archive");
 
-    korvo::fuzz::resetProcessState();
     fs::current_path(out);
     if (korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }) != 0) fail("extraction failed");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (korvo::fuzz::readBytes(out / names[i]) != contents[i]) fail("file differs: " + names[i]);
     }
-    korvo::fuzz::resetProcessState();
     fs::current_path(in);
     const fs::path report = scratch.outer() / "compare.out";
     if (korvo::fuzz::withStdoutTo(report, [] { return korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }); }) != 0)

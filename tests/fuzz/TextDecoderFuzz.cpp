@@ -14,11 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "RecordingFilterReporter.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "filters/TextSegmentFilter.hpp"
 #include "fuzz/FuzzSupport.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace {
 
@@ -29,41 +31,49 @@ void fail(const char* what, long long a, long long b, long long c = 0) {
     std::abort();
 }
 
+// The run of one input, as a fresh process would have it.
+struct Run {
+    korvo::CodingState state;
+    korvo::TextRun text;
+    korvo::testing::RecordingFilterReporter report;
+    korvo::FilterContext context{state, text, report};
+};
+
 void decodeStream(const std::uint8_t* data, std::size_t size) {
     korvo::File stream = korvo::File::temporary();
     if (!stream) std::abort();
     stream.write(data, size);
     stream.rewind();
-    korvo::CodingState state;
-    state.level = 0;
-    state.segmentType = 4;
-    korvo::TextSegmentFilter filter(nullptr, state);
-    filter.tempFile = &stream;
+    Run run;
+    run.state.level = 0;
+    run.state.segmentType = 4;
+    korvo::TextSegmentFilter filter(nullptr, run.context);
+    filter.verifyFrom(stream);
     for (std::int64_t i = 0; i < kMaxOutput; ++i) {
         const int c = filter.decode();
         if (c < 0) break;
         if (c > 255) fail("decoded value out of range", i, c);
     }
-    filter.tempFile = nullptr;
 }
 
 void roundTrip(const std::uint8_t* data, std::size_t size) {
     korvo::fuzz::Scratch scratch;
     korvo::fuzz::writeBytes("t.txt", data, size);
-    korvo::CodingState state;
-    state.level = 0;
-    korvo::classifyFile("t.txt", state);
-    if (state.segmentType != 3 && state.segmentType != 4) return;
+    Run run;
+    run.state.level = 0;
+    const korvo::SegmentType type = korvo::classifyFile("t.txt", run.text);
+    if (type != korvo::SegmentType::Text && type != korvo::SegmentType::PureText) return;
+    run.state.segmentType = korvo::segmentCode(type);
     korvo::File input = korvo::File::open("t.txt", "rb");
     korvo::File stream = korvo::File::temporary();
     if (!input || !stream) std::abort();
     const auto length = static_cast<std::int32_t>(size);
-    korvo::TextSegmentFilter filter(nullptr, state);
-    filter.tempFile = &stream;
-    filter.encode(input, length);
+    korvo::TextSegmentFilter filter(nullptr, run.context);
+    filter.encode(input, length, stream);
     const std::int64_t written = stream.tell();
     stream.rewind();
     input.rewind();
+    filter.verifyFrom(stream);
     for (std::int32_t i = 0; i < length; ++i) {
         const int b = input.getByte();
         const int d = filter.decode();
@@ -71,8 +81,7 @@ void roundTrip(const std::uint8_t* data, std::size_t size) {
     }
     // An empty file is never decoded, so its stream is never read.
     if (length > 0 && filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
-    if (korvo::abortText) fail("decoder found its own encoder's stream corrupt", written, 0);
-    filter.tempFile = nullptr;
+    if (filter.status() == korvo::DecodeStatus::Corrupt) fail("decoder found its own encoder's stream corrupt", written, 0);
 }
 
 }  // namespace
@@ -83,7 +92,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    korvo::fuzz::resetProcessState();
     if (size > 0 && data[0] >= 0x80) {
         roundTrip(data + 1, size - 1);
     } else {

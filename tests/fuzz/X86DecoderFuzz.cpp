@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "RecordingFilterReporter.hpp"
 #include "filters/X86Filter.hpp"
 #include "fuzz/FuzzSupport.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace {
 
@@ -42,17 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvo::CodingState state;
     state.level = 0;
     state.segmentType = 2;
+    korvo::TextRun text;
+    korvo::testing::RecordingFilterReporter report;
+    const korvo::FilterContext context{state, text, report};
     if ((data[0] & 1) == 0) {
         if (size < 3) return 0;
         const int calls = (data[1] << 8) | data[2];
         korvo::File stream = temporaryWith(data + 3, size - 3);
-        korvo::X86Filter filter(nullptr, state);
-        filter.tempFile = &stream;
+        korvo::X86Filter filter(nullptr, context);
+        filter.verifyFrom(stream);
         for (int i = 0; i < calls; ++i) {
             const int c = filter.decode();
             if (c < -1 || c > 255) fail("decoded value out of range", i, c);
         }
-        filter.tempFile = nullptr;
         return 0;
     }
 
@@ -60,18 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     korvo::File input = temporaryWith(data + 1, size - 1);
     korvo::File stream = korvo::File::temporary();
     if (!stream) std::abort();
-    korvo::X86Filter filter(nullptr, state);
-    filter.tempFile = &stream;
-    filter.encode(input, length);
+    korvo::X86Filter filter(nullptr, context);
+    filter.encode(input, length, stream);
     const std::int64_t written = stream.tell();
     if (written != std::int64_t{length} + 8) fail("stream length", written, length);
     stream.rewind();
+    filter.verifyFrom(stream);
     for (std::int32_t i = 0; i < length; ++i) {
         const int d = filter.decode();
         if (d != data[1 + i]) fail("round trip differs at", i, d);
     }
     // An empty file is never decoded, so its header is never read.
     if (length > 0 && filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
-    filter.tempFile = nullptr;
     return 0;
 }

@@ -1,12 +1,14 @@
 // The decoder on hand-made streams: held spaces, the inserted spaces of the
 // word coder, case flags, the output step, and every kind of damage a stream
-// from a broken archive can show (which must be reported, never crash).
+// from a broken archive can show (which must be reported, never crash), with
+// the status each stream ends in.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "GeneratedText.hpp"
 #include "TextTestSupport.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -35,10 +37,11 @@ constexpr int kCaps = 0x20;
 class DecoderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetTransform(dir.path());
         dir.write("tvx-d.dic", dictionaryFile(3, {}, {"alpha", "beta", "gamma"}));
+        text.restart(dir.path());
     }
     ScratchDirectory dir;
+    TextSession text;
 };
 
 TEST_F(DecoderTest, BodyItems) {
@@ -67,20 +70,19 @@ TEST_F(DecoderTest, BodyItems) {
         {"empty body", kPure, 0, Bytes{}, Bytes{}},
     };
     for (const Case& c : cases) {
-        Bytes out;
-        EXPECT_EQ(decodeQuietly(streamOf(c.option1, c.option2, {}, c.body), &out), "") << c.name;
-        EXPECT_EQ(out, c.expected) << c.name;
-        EXPECT_FALSE(abortText) << c.name;
+        const Decoded d = text.decode(streamOf(c.option1, c.option2, {}, c.body));
+        EXPECT_EQ(d.reported, "") << c.name;
+        EXPECT_EQ(d.bytes, c.expected) << c.name;
+        EXPECT_EQ(d.status, DecodeStatus::Ok) << c.name;
     }
 }
 
 TEST_F(DecoderTest, Codewords) {
     const Bytes header{0, 0, 1, 'd'};
-    Bytes out;
-    EXPECT_EQ(decodeQuietly(streamOf(kDictionary, kCaps, header, Bytes{0x80, ' ', 127, 0x81, ' ', 11, 0x82}), &out),
-              "");
-    EXPECT_EQ(stringOf(out), "alpha Beta GAMMA");
-    EXPECT_FALSE(abortText);
+    const Decoded d = text.decode(streamOf(kDictionary, kCaps, header, Bytes{0x80, ' ', 127, 0x81, ' ', 11, 0x82}));
+    EXPECT_EQ(d.reported, "");
+    EXPECT_EQ(stringOf(d.bytes), "alpha Beta GAMMA");
+    EXPECT_EQ(d.status, DecodeStatus::Ok);
 }
 
 struct CorruptCase {
@@ -99,93 +101,144 @@ TEST_F(DecoderTest, CorruptStreamsAreReported) {
     Bytes hugeTail = good;
     hugeTail[hugeTail.size() - 1] = 4;
     const CorruptCase cases[] = {
-        {"word number beyond the words", streamOf(kDictionary, 0, header, Bytes{'a', 0x90}), "File is corrupted!\n"},
-        {"codeword cut off", streamOf(kDictionary, 0, header, Bytes{'a', 0xC0}), "File is corrupted!\n"},
-        {"four-byte codeword cut off", streamOf(kDictionary, 0, header, Bytes{0xF0, 0xE0, 0xC0}),
-         "File is corrupted!\n"},
-        {"escape at the end of the body", streamOf(kPure, 0, {}, Bytes{'a', 6}), "File is corrupted!\n"},
+        {"word number beyond the words", streamOf(kDictionary, 0, header, Bytes{'a', 0x90}), "corrupt\n"},
+        {"codeword cut off", streamOf(kDictionary, 0, header, Bytes{'a', 0xC0}), "corrupt\n"},
+        {"four-byte codeword cut off", streamOf(kDictionary, 0, header, Bytes{0xF0, 0xE0, 0xC0}), "corrupt\n"},
+        {"escape at the end of the body", streamOf(kPure, 0, {}, Bytes{'a', 6}), "corrupt\n"},
         {"fourth codeword byte not of the first class", streamOf(kDictionary, 0, header, Bytes{0xF0, 0xE0, 0xC0, 0xC0}),
-         "error\nFile is corrupted!\n"},
-        {"mode 2", streamOf(0x0A, 0, {}, bytesOf("abc")), "File is corrupted!\n"},
-        {"n-gram bit", streamOf(0x8B, 0, {}, bytesOf("abc")), "File is corrupted!\n"},
-        {"low bits of option byte 2", streamOf(kPure, 0x01, {}, bytesOf("abc")), "File is corrupted!\n"},
-        {"quarter-byte bit", streamOf(kPure, 0x40, {}, bytesOf("abc")), "File is corrupted!\n"},
-        {"interleaving bit", streamOf(kPure, 0x80, {}, bytesOf("abc")), "File is corrupted!\n"},
-        {"charset index above 5", streamOf(kDictionary, 0, Bytes{6, 0, 1, 'd'}, bytesOf("abc")),
-         "File is corrupted!\n"},
-        {"length below the header", shortLength, "File is corrupted!\n"},
-        {"length past the end", longLength, "File is corrupted!\n"},
-        {"tail longer than the stream", hugeTail, "File is corrupted!\n"},
-        {"header cut off", Bytes{0, 0, 0, 9, 0x4B}, "File is corrupted!\n"},
-        {"tail too short to prime", streamOf(kPureEol, 0, {}, bytesOf("ab cd"), Bytes{0}),
-         "File is corrupted! (RangeCoder)\n"},
+         "codeword not ended\ncorrupt\n"},
+        {"mode 2", streamOf(0x0A, 0, {}, bytesOf("abc")), "corrupt\n"},
+        {"n-gram bit", streamOf(0x8B, 0, {}, bytesOf("abc")), "corrupt\n"},
+        {"low bits of option byte 2", streamOf(kPure, 0x01, {}, bytesOf("abc")), "corrupt\n"},
+        {"quarter-byte bit", streamOf(kPure, 0x40, {}, bytesOf("abc")), "corrupt\n"},
+        {"interleaving bit", streamOf(kPure, 0x80, {}, bytesOf("abc")), "corrupt\n"},
+        {"charset index above 5", streamOf(kDictionary, 0, Bytes{6, 0, 1, 'd'}, bytesOf("abc")), "corrupt\n"},
+        {"length below the header", shortLength, "corrupt\n"},
+        {"length past the end", longLength, "corrupt\n"},
+        {"tail longer than the stream", hugeTail, "corrupt\n"},
+        {"header cut off", Bytes{0, 0, 0, 9, 0x4B}, "corrupt\n"},
+        {"tail too short to prime", streamOf(kPureEol, 0, {}, bytesOf("ab cd"), Bytes{0}), "corrupt tail\n"},
     };
     for (const CorruptCase& c : cases) {
-        abortText = false;
-        EXPECT_EQ(decodeQuietly(c.stream), c.message) << c.name;
-        EXPECT_TRUE(abortText) << c.name;
+        const Decoded d = text.decode(c.stream);
+        EXPECT_EQ(d.reported, c.message) << c.name;
+        EXPECT_EQ(d.status, DecodeStatus::Corrupt) << c.name;
     }
-    abortText = false;
 }
 
 // A rejected header leaves no mode behind: the next stream is still written
 // and read in mode 3.
 TEST_F(DecoderTest, RejectedModeIsNotKept) {
-    EXPECT_EQ(decodeQuietly(streamOf(0x08, 0, {}, bytesOf("abc"))), "File is corrupted!\n");
-    abortText = false;
-    const Bytes stream = encodeWith(OPTION_PURE_TEXT, bytesOf("text"));
+    EXPECT_EQ(text.decode(streamOf(0x08, 0, {}, bytesOf("abc"))).reported, "corrupt\n");
+    const Bytes stream = text.encodeWith(OPTION_PURE_TEXT, bytesOf("text"));
     EXPECT_EQ(stream[4] & 3, 3);
-    EXPECT_EQ(stringOf(decodeStream(stream).bytes), "text");
-    EXPECT_FALSE(abortText);
+    const Decoded d = text.decode(stream);
+    EXPECT_EQ(stringOf(d.bytes), "text");
+    EXPECT_EQ(d.status, DecodeStatus::Ok);
 }
 
-// Once abortText is set, a new stream decodes to nothing.
-TEST_F(DecoderTest, NothingIsDecodedAfterAbort) {
-    abortText = true;
-    EXPECT_TRUE(decodeStream(streamOf(kPure, 0, {}, bytesOf("abc"))).bytes.empty());
-    abortText = false;
+// After a corrupt stream in the run, a new stream decodes to nothing (and
+// the run fails); a run that met none decodes it.
+TEST_F(DecoderTest, NothingIsDecodedAfterACorruptStreamInTheRun) {
+    const Bytes good = streamOf(kPure, 0, {}, bytesOf("abc"));
+    text.run().streamDecoded(DecodeStatus::Ok);
+    EXPECT_EQ(stringOf(text.decode(good).bytes), "abc");
+    EXPECT_FALSE(text.run().streamFailed());
+    text.run().streamDecoded(DecodeStatus::Corrupt);
+    EXPECT_TRUE(text.decode(good).bytes.empty());
+    EXPECT_TRUE(text.run().streamFailed());
 }
 
 // A complete stream whose dictionary is missing fails alone: it is reported
 // as a failed decoding, and later streams still decode.
 TEST_F(DecoderTest, MissingDictionaryFailsOnlyThatStream) {
-    Bytes out;
-    EXPECT_EQ(decodeQuietly(streamOf(kDictionary, 0, Bytes{0, 0, 1, 'z'}, bytesOf("abc")), &out),
-              "Can't open dictionary " + dir.path() + "tvx-z.dic\n");
-    EXPECT_TRUE(out.empty());
-    EXPECT_TRUE(textDecodeFailed);
-    EXPECT_FALSE(abortText);
-    textDecodeFailed = false;
+    const Decoded d = text.decode(streamOf(kDictionary, 0, Bytes{0, 0, 1, 'z'}, bytesOf("abc")));
+    EXPECT_EQ(d.reported, "no dictionary " + dir.path() + "tvx-z.dic\n");
+    EXPECT_TRUE(d.bytes.empty());
+    EXPECT_EQ(d.status, DecodeStatus::DictionaryMissing);
+    text.run().streamDecoded(d.status);
+    EXPECT_TRUE(text.run().streamFailed());
+    EXPECT_FALSE(text.run().corruptStreamMet());
+    EXPECT_EQ(stringOf(text.decode(streamOf(kPure, 0, {}, bytesOf("abc"))).bytes), "abc");
+}
+
+// A dictionary that fails to load (its pair 1, which the sample chooses, has
+// lines of different lengths) leaves the encoder's stream incomplete. Its
+// verification must simply fail: the stream is not corrupt, so nothing is
+// reported and the run goes on transforming later files.
+TEST(DecoderOfUnfinishedStreams, IncompleteStreamOfAFailedLoadIsNotCorrupt) {
+    ScratchDirectory dir;
+    dir.write("tvx-bad.dic", dictionaryFile(3, {{"", ""}, {"EA", "e"}}, {"the", "house"}));
+    TextSession text(dir.path());
+    text.run().discoverDictionaries();
+    text.chooseMainDictionary(0);
+    text.detection().options = OPTION_PURE_TEXT | OPTION_USE_DICTIONARY;
+    text.detection().sampleByteCounts['e'] = 10;
+    const Bytes stream = text.encode(bytesOf("the house"));
+    EXPECT_EQ(text.report.take(), "charset pair 1 of " + dir.path() + "tvx-bad.dic\n");
+    ASSERT_EQ(stream.size(), 6u);
+
+    const Decoded d = text.decode(stream);
+    EXPECT_EQ(d.reported, "");
+    EXPECT_TRUE(d.bytes.empty());
+    EXPECT_EQ(d.status, DecodeStatus::Undecodable);
+    text.run().streamDecoded(d.status);
+    EXPECT_FALSE(text.run().streamFailed());
+
+    // The next file is transformed as usual.
+    const Bytes next = text.encodeWith(OPTION_PURE_TEXT, bytesOf("abc"));
+    EXPECT_EQ(stringOf(text.decode(next).bytes), "abc");
+}
+
+// The decoder finds the tail through the last four bytes of its source, not
+// through the stream's length field. The two differ only when the source
+// holds bytes beyond the stream, as the encoder's temporary file does when a
+// restart (UTF-8 dropped) wrote a shorter stream over a longer first try.
+// Such a source decodes wrongly, so verification drops the transform.
+TEST(DecoderOfUnfinishedStreams, TailIsFoundAtTheEndOfTheSource) {
+    TextSession text;
+    const Bytes input = bytesOf("ab cd\nef gh ij\nkl");
+    const Bytes stream = text.encodeWith(OPTION_PURE_TEXT | OPTION_EOL_CODING, input);
+    const std::size_t n = stream.size();
+    ASSERT_NE(stream[n - 1], 0);  // the line breaks were range coded
+    ASSERT_EQ(stringOf(text.decode(stream).bytes), stringOf(input));
+
+    Bytes followed = stream;
+    followed.insert(followed.end(), {0, 0, 0, 0});
+    EXPECT_NE(text.decode(followed).bytes, input);
+
+    // Leftover bytes whose last four make no tail length: the stream does not
+    // decode, yet it is not a corrupt stored stream.
+    followed = stream;
+    followed.insert(followed.end(), {'e', ' ', 't', 'h'});
+    const Decoded d = text.decode(followed);
+    EXPECT_EQ(d.reported, "");
+    EXPECT_TRUE(d.bytes.empty());
+    EXPECT_EQ(d.status, DecodeStatus::Undecodable);
 }
 
 // Truncated or randomly damaged streams of prose, with and without a
 // dictionary: never a crash, truncation always reported.
 TEST_F(DecoderTest, DamagedStreamsNeverCrash) {
-    resetTransform(std::string(KORVO_SOURCE_DIR) + "/TextFilter/");
+    text.restart(std::string(KORVO_SOURCE_DIR) + "/TextFilter/");
     const std::string prose = withCrLf(wrappedProse());
-    const Bytes text(prose.begin(), prose.end());
-    const Bytes sample(text.begin(), text.begin() + 6000);
+    const Bytes input(prose.begin(), prose.end());
+    const Bytes sample(input.begin(), input.begin() + 6000);
     std::mt19937 random(7);
     for (bool dictionary : {false, true}) {
-        File f = fileWith(sample);
-        applyModePreset();
-        detectText(f, 10240, 5);
-        textTransform().textOptions = MODE3_OPTIONS;
+        text.detect(sample);
+        text.detection().options = kMode3Options;
         if (dictionary) {
-            chooseMainDictionary(0);
+            text.chooseMainDictionary(0);
         } else {
-            textTransform().textOptions &= ~OPTION_USE_DICTIONARY;
-            textTransform().mainTagLength = 0;
+            text.detection().options &= ~OPTION_USE_DICTIONARY;
+            text.detection().mainTagLength = 0;
         }
-        abortText = false;
-        const Bytes stream = encodeCurrent(sample);
-        ASSERT_EQ(decodeStream(stream).bytes, sample);
+        const Bytes stream = text.encode(sample);
+        ASSERT_EQ(text.decode(stream).bytes, sample);
         for (std::size_t cut = 0; cut < stream.size(); cut += (cut < 64 ? 1 : 97)) {
-            abortText = false;
-            ::testing::internal::CaptureStdout();
-            decodeStream(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)), 1 << 16);
-            ::testing::internal::GetCapturedStdout();
-            EXPECT_TRUE(abortText) << "cut at " << cut;
+            const Decoded d = text.decode(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(cut)), 1 << 16);
+            EXPECT_EQ(d.status, DecodeStatus::Corrupt) << "cut at " << cut;
         }
         for (int trial = 0; trial < 300; ++trial) {
             Bytes damaged = stream;
@@ -194,14 +247,10 @@ TEST_F(DecoderTest, DamagedStreamsNeverCrash) {
                 const std::size_t at = 4 + random() % (damaged.size() - 4);
                 damaged[at] = static_cast<std::uint8_t>(random());
             }
-            abortText = false;
-            ::testing::internal::CaptureStdout();
-            const Decoded d = decodeStream(damaged, 1 << 16);
-            ::testing::internal::GetCapturedStdout();
+            const Decoded d = text.decode(damaged, 1 << 16);
             EXPECT_LE(d.bytes.size(), std::size_t{1} << 16);
         }
     }
-    abortText = false;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <random>
 
 #include "TextTestSupport.hpp"
+#include "textfilter/TextDetection.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -77,20 +79,21 @@ std::vector<std::string> syntheticWords(int count, const std::string& prefix) {
 
 class DetectionTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetTransform(dir.path()); }
-    std::int32_t detect(const std::string& text) {
-        File f = fileWith(bytesOf(text));
-        applyModePreset();
-        const std::int32_t options = detectText(f, 10240, 5);
+    void SetUp() override { text.restart(dir.path()); }
+    std::int32_t detect(const std::string& input) {
+        File f = fileWith(bytesOf(input));
+        const std::int32_t options = detectText(f, 10240, 5, text.run());
         EXPECT_EQ(f.tell(), 0);
-        EXPECT_EQ(options, textTransform().textOptions);
+        EXPECT_EQ(options, text.detection().options);
         return options;
     }
     void useDictionaries() {
-        discoverDictionaries();
-        ASSERT_FALSE(sampleIndexEmpty());
+        text.run().discoverDictionaries();
+        ASSERT_FALSE(text.run().catalog.sampleIndex.empty());
     }
+    const TextDetection& detection() { return text.detection(); }
     ScratchDirectory dir;
+    TextSession text;
     const std::vector<std::string> words = syntheticWords(300, "ko");
 };
 
@@ -101,12 +104,12 @@ TEST_F(DetectionTest, SmallFilesAreNotText) {
 }
 
 TEST_F(DetectionTest, TextWithoutDictionaryKeepsEndOfLineCoding) {
-    const std::string text = prose(words, 30000, 2);
-    EXPECT_EQ(detect(text), OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD);
-    EXPECT_EQ(textTransform().mainDictIndex, -1);
-    EXPECT_EQ(textTransform().shortDictIndex, -1);
+    const std::string input = prose(words, 30000, 2);
+    EXPECT_EQ(detect(input), OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD);
+    EXPECT_EQ(detection().mainDictIndex, -1);
+    EXPECT_EQ(detection().shortDictIndex, -1);
     // Without line structure nothing is left.
-    std::string oneLine = text;
+    std::string oneLine = input;
     for (char& c : oneLine)
         if (c == '\n') c = ' ';
     EXPECT_EQ(detect(oneLine), 0);
@@ -119,8 +122,8 @@ TEST_F(DetectionTest, Utf8Statistics) {
     for (std::size_t i = 1; i + 5 < latin.size(); i += 50)
         if (latin[i] == 'k' && latin[i - 1] != '\n') latin.replace(i, 2, "\xc3\xa9");
     EXPECT_TRUE(detect(latin) & OPTION_UTF8);
-    EXPECT_GT(textTransform().sampleByteCounts[0xE9], 0);
-    EXPECT_EQ(textTransform().sampleByteCounts[0xC3], 0);
+    EXPECT_GT(detection().sampleByteCounts[0xE9], 0);
+    EXPECT_EQ(detection().sampleByteCounts[0xC3], 0);
     std::string other = latin;
     other[other.size() / 2] = '\xe2';
     EXPECT_FALSE(detect(other) & OPTION_UTF8);
@@ -133,12 +136,34 @@ TEST_F(DetectionTest, DictionaryChoiceAndTagLengths) {
     useDictionaries();
     const std::int32_t options = detect(prose(words, 30000, 4));
     EXPECT_TRUE(options & OPTION_USE_DICTIONARY);
-    EXPECT_EQ(textTransform().mainDictIndex, 0);
-    EXPECT_EQ(textTransform().mainTagLength, 2);
-    EXPECT_EQ(textTransform().shortTagLength, 0);
+    EXPECT_EQ(detection().mainDictIndex, 0);
+    EXPECT_EQ(detection().mainTagLength, 2);
+    EXPECT_EQ(detection().shortTagLength, 0);
     detect(prose(syntheticWords(300, "zu"), 30000, 4));
-    EXPECT_EQ(textTransform().mainDictIndex, 1);
-    EXPECT_EQ(textTransform().mainTagLength, 5);
+    EXPECT_EQ(detection().mainDictIndex, 1);
+    EXPECT_EQ(detection().mainTagLength, 5);
+}
+
+// Detection folds letters to lower case with the charset tables of the most
+// recent dictionary load in the run, the decoder's included: 0xC9 is a
+// letter of the catalogue (lower case in tvx-ko.dic), and upper case in
+// tvx-up.dic, whose load then folds it to 0xE9, so the same words stop
+// matching tvx-ko.dic's.
+TEST_F(DetectionTest, FoldsLettersWithTheMostRecentLoad) {
+    std::vector<std::string> marked;
+    for (const std::string& w : words) marked.push_back("\xc9" + w);
+    dir.write("tvx-ko.dic", dictionaryFile(300, {{"\xd9", "\xc9"}}, marked));
+    dir.write("tvx-up.dic", dictionaryFile(300, {{"\xc9", "\xe9"}}, {"zzz"}));
+    useDictionaries();
+    const std::string input = prose(marked, 30000, 9);
+    EXPECT_TRUE(detect(input) & OPTION_USE_DICTIONARY);
+    EXPECT_EQ(detection().mainDictIndex, 0);
+
+    // A stream that names tvx-up.dic, decoded as verification would.
+    const Bytes stream{0, 0, 0, 16, 0x4B, 0, 0, 0, 2, 'u', 'p', 'z', 0, 0, 0, 0};
+    EXPECT_EQ(text.decode(stream).status, DecodeStatus::Ok);
+    EXPECT_FALSE(detect(input) & OPTION_USE_DICTIONARY);
+    EXPECT_EQ(detection().mainDictIndex, -1);
 }
 
 // Markup lowers the hit thresholds: the same hits keep the dictionary with
@@ -162,16 +187,16 @@ TEST_F(DetectionTest, PreviousShortDictionaryWinsTies) {
     dir.write("tvx-short-aa.dic", dictionaryFile(300, {}, words));
     dir.write("tvx-short-bb.dic", dictionaryFile(300, {}, words));
     useDictionaries();
-    const std::string text = prose(words, 30000, 5);
-    textTransform().previousShortDictIndex = -1;
-    detect(text);
-    EXPECT_EQ(textTransform().shortDictIndex, 0);
-    EXPECT_EQ(textTransform().shortTagLength, 2);
-    EXPECT_EQ(textTransform().mainDictIndex, -1);
-    textTransform().previousShortDictIndex = 1;
-    EXPECT_TRUE(detect(text) & OPTION_USE_DICTIONARY);
-    EXPECT_EQ(textTransform().shortDictIndex, 1);
-    EXPECT_EQ(textTransform().previousShortDictIndex, 1);
+    const std::string input = prose(words, 30000, 5);
+    detect(input);
+    EXPECT_EQ(detection().shortDictIndex, 0);
+    EXPECT_EQ(detection().shortTagLength, 2);
+    EXPECT_EQ(detection().mainDictIndex, -1);
+    EXPECT_EQ(text.run().previousShortDictIndex, 0);
+    text.run().previousShortDictIndex = 1;
+    EXPECT_TRUE(detect(input) & OPTION_USE_DICTIONARY);
+    EXPECT_EQ(detection().shortDictIndex, 1);
+    EXPECT_EQ(text.run().previousShortDictIndex, 1);
 }
 
 TEST_F(DetectionTest, ShortDictionaryDroppedWhenMainHasAsManyHits) {
@@ -179,20 +204,20 @@ TEST_F(DetectionTest, ShortDictionaryDroppedWhenMainHasAsManyHits) {
     dir.write("tvx-short-s.dic", dictionaryFile(300, {}, words));
     useDictionaries();
     detect(prose(words, 30000, 6));
-    EXPECT_EQ(textTransform().mainDictIndex, 0);
-    EXPECT_EQ(textTransform().shortDictIndex, -1);
-    EXPECT_EQ(textTransform().shortTagLength, 0);
+    EXPECT_EQ(detection().mainDictIndex, 0);
+    EXPECT_EQ(detection().shortDictIndex, -1);
+    EXPECT_EQ(detection().shortTagLength, 0);
 }
 
 // More control bytes than S / 25 make the file binary+text.
 TEST_F(DetectionTest, ControlBytesClearPureText) {
     dir.write("tvx-ko.dic", dictionaryFile(300, {}, words));
     useDictionaries();
-    std::string text = prose(words, 30000, 7);
+    std::string input = prose(words, 30000, 7);
     std::mt19937 random(8);
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == ' ' && random() % 2 == 0) text[i] = '\x01';
-    const std::int32_t options = detect(text);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        if (input[i] == ' ' && random() % 2 == 0) input[i] = '\x01';
+    const std::int32_t options = detect(input);
     EXPECT_NE(options, 0);
     EXPECT_FALSE(options & OPTION_PURE_TEXT);
     EXPECT_FALSE(options & OPTION_EOL_CODING);

@@ -1,9 +1,12 @@
 // Dictionary discovery and loading: word numbering, duplicates, the codeword
 // space and its capacity, charset pairs with their checks and the charset
-// choice, the loader's messages, and the sample index of discovery.
+// choice, the loader's reports, and the sample index of discovery.
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.hpp"
+#include "textfilter/Dictionary.hpp"
+#include "textfilter/TextOptions.hpp"
+#include "textfilter/WordEncoder.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -12,20 +15,21 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 class DictionaryTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        resetTransform(dir.path());
-        textTransform().textOptions = MODE3_OPTIONS;
-    }
+    // Loads into `d`, with the charset pair chosen from `counts` when `choose`.
     bool load(const std::string& main, const std::string& shortName = "", bool choose = true) {
         const std::string m = dir.path() + main, s = dir.path() + shortName;
-        return loadDictionaries(main.empty() ? nullptr : &m, shortName.empty() ? nullptr : &s, choose);
+        return d.load(main.empty() ? nullptr : &m, shortName.empty() ? nullptr : &s, options, choose ? counts : nullptr,
+                      report);
     }
     std::int32_t number(const std::string& word) {
-        const TextTransform& t = textTransform();
-        return t.wordHash.lookup(t.words, reinterpret_cast<const std::uint8_t*>(word.data()),
+        return d.wordHash.lookup(d.words, reinterpret_cast<const std::uint8_t*>(word.data()),
                                  static_cast<int>(word.size()));
     }
     ScratchDirectory dir;
+    Dictionary d;
+    std::int32_t options = kMode3Options;
+    std::int32_t counts[256] = {};
+    RecordingTextReporter report;
 };
 
 TEST_F(DictionaryTest, WordNumbering) {
@@ -35,7 +39,17 @@ TEST_F(DictionaryTest, WordNumbering) {
     EXPECT_EQ(number("ab"), 0);
     EXPECT_EQ(number("xyz"), 2);
     EXPECT_EQ(number("wxyz"), 3);
-    EXPECT_EQ(textTransform().words.wordCount, 4);
+    EXPECT_EQ(d.words.wordCount, 4);
+}
+
+// Every word of a list that finds a hash slot takes the next number, however
+// long it is (the table keeps its length in one byte), so a line of more than
+// 255 bytes moves the numbers, and with them the codewords, of all later words.
+TEST_F(DictionaryTest, WordsLongerThan255BytesTakeANumber) {
+    dir.write("tvx-long.dic", dictionaryFile(3, {}, {"abc", std::string(300, 'q'), "house"}));
+    ASSERT_TRUE(load("tvx-long.dic"));
+    EXPECT_EQ(number("house"), 3);
+    EXPECT_EQ(d.words.wordCount, 4);
 }
 
 TEST_F(DictionaryTest, LastWordWithoutLineEndIsLost) {
@@ -59,8 +73,8 @@ TEST_F(DictionaryTest, ShortDictionaryWordsComeFirst) {
 }
 
 TEST_F(DictionaryTest, UsualCodewordSpace) {
-    ASSERT_TRUE(loadDictionaries(nullptr, nullptr, true));
-    const CodewordSpace& s = textTransform().space;
+    ASSERT_TRUE(d.load(nullptr, nullptr, options, counts, report));
+    const CodewordSpace& s = d.space;
     EXPECT_EQ((std::vector<int>{s.n1, s.n2, s.n3, s.n4}), (std::vector<int>{64, 32, 16, 16}));
     EXPECT_EQ(s.capacity, 559168);
     EXPECT_EQ(s.codesUpTo2, 2112);
@@ -84,7 +98,7 @@ TEST_F(DictionaryTest, EqualSplitOfCodewordBytes) {
     for (const Case& c : cases) {
         dir.write("tvx-l.dic", dictionaryFile(c.n, {{upper, lower}}, {"word"}));
         ASSERT_TRUE(load("tvx-l.dic"));
-        const CodewordSpace& s = textTransform().space;
+        const CodewordSpace& s = d.space;
         // 96 codeword bytes remain (128..223 with capital conversion on).
         EXPECT_EQ(s.n2, c.t) << c.n;
         EXPECT_EQ(s.n1, 96 - 3 * c.t) << c.n;
@@ -96,11 +110,11 @@ TEST_F(DictionaryTest, EqualSplitOfCodewordBytes) {
 TEST_F(DictionaryTest, CapitalConversionDecidesWhetherUpperLettersAreCodeBytes) {
     dir.write("tvx-l.dic", dictionaryFile(1, {{"\xc9", "\xe9"}}, {"word"}));
     ASSERT_TRUE(load("tvx-l.dic"));
-    const ByteClasses& c = textTransform().classes;
+    const ByteClasses& c = d.classes;
     EXPECT_EQ(c.codeByte[0xE9], 0);
     EXPECT_EQ(c.codeByte[0xC9], 1);
     EXPECT_EQ(c.escapeByte[0xC9], 1);
-    textTransform().textOptions = MODE3_OPTIONS & ~OPTION_CAPITAL_CONVERSION;
+    options = kMode3Options & ~OPTION_CAPITAL_CONVERSION;
     ASSERT_TRUE(load("tvx-l.dic"));
     EXPECT_EQ(c.codeByte[0xC9], 0);
     EXPECT_EQ(c.escapeByte[0xC9], 0);
@@ -108,54 +122,42 @@ TEST_F(DictionaryTest, CapitalConversionDecidesWhetherUpperLettersAreCodeBytes) 
     EXPECT_EQ(c.rankCodeByte[c.codeByteRank[0xCA]], 0xCA);
 }
 
-TEST_F(DictionaryTest, MissingDictionaryMessage) {
-    ::testing::internal::CaptureStdout();
+TEST_F(DictionaryTest, MissingDictionaryIsReported) {
     EXPECT_FALSE(load("tvx-none.dic"));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Can't open dictionary " + dir.path() + "tvx-none.dic\n");
+    EXPECT_EQ(report.take(), "no dictionary " + dir.path() + "tvx-none.dic\n");
     dir.write("tvx-a.dic", dictionaryFile(1, {}, {"abc"}));
-    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(load("tvx-a.dic", "tvx-short-none.dic"));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Can't open dictionary " + dir.path() + "tvx-short-none.dic\n");
+    EXPECT_EQ(report.take(), "no dictionary " + dir.path() + "tvx-short-none.dic\n");
 }
 
 TEST_F(DictionaryTest, CharsetChecks) {
     const Pairs badFirst{{"\xc0\xc1", "\xe0"}};
     dir.write("tvx-b.dic", dictionaryFile(1, badFirst, {"abc"}));
-    ::testing::internal::CaptureStdout();
     EXPECT_FALSE(load("tvx-b.dic"));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Bad the first charset in " + dir.path() +
-                  "tvx-b.dic (the 2nd and the 3rd line length are different)\n");
+    EXPECT_EQ(report.take(), "charset pair 0 of " + dir.path() + "tvx-b.dic\n");
 
     // Pair 2's upper line is one byte longer than its lower line.
     const Pairs badThird{{"\xc0", "\xe0"}, {"\x80", "\x90"}, {"\xa0\xa1", "\xb0"}};
     dir.write("tvx-c.dic", dictionaryFile(1, badThird, {"abc"}));
     for (int cs : {0, 1}) {
-        textTransform().charsetIndex = cs;
+        d.charsetIndex = cs;
         EXPECT_TRUE(load("tvx-c.dic", "", false)) << cs;
     }
-    textTransform().charsetIndex = 2;
-    ::testing::internal::CaptureStdout();
+    d.charsetIndex = 2;
     EXPECT_FALSE(load("tvx-c.dic", "", false));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Bad the second charset in " + dir.path() +
-                  "tvx-c.dic (the 6th and the 7th line length are different)\n");
+    EXPECT_EQ(report.take(), "charset pair 2 of " + dir.path() + "tvx-c.dic\n");
 
     // The short dictionary's letters continue the main's lines; the combined
     // lines are checked and the short's path named.
     dir.write("tvx-m.dic", dictionaryFile(1, {{"\xc0", "\xe0"}}, {"abc"}));
     dir.write("tvx-short-x.dic", dictionaryFile(1, {{"\xc1\xc2", "\xe1"}}, {"abc"}));
-    textTransform().charsetIndex = 0;
-    ::testing::internal::CaptureStdout();
+    d.charsetIndex = 0;
     EXPECT_FALSE(load("tvx-m.dic", "tvx-short-x.dic", false));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-              "Bad the first charset in " + dir.path() +
-                  "tvx-short-x.dic (the 2nd and the 3rd line length are different)\n");
+    EXPECT_EQ(report.take(), "charset pair 0 of " + dir.path() + "tvx-short-x.dic\n");
     dir.write("tvx-short-y.dic", dictionaryFile(1, {{"\xc1", "\xe1"}}, {"abc"}));
     ASSERT_TRUE(load("tvx-m.dic", "tvx-short-y.dic", false));
-    EXPECT_EQ(textTransform().charsets.pair[0].lowerPos[0xE1], 2);
-    EXPECT_EQ(textTransform().charsets.pair[0].upperChar[2], 0xC1);
+    EXPECT_EQ(d.charsets.pair[0].lowerPos[0xE1], 2);
+    EXPECT_EQ(d.charsets.pair[0].upperChar[2], 0xC1);
 }
 
 TEST_F(DictionaryTest, CharsetChoiceFromSampleCounts) {
@@ -166,17 +168,17 @@ TEST_F(DictionaryTest, CharsetChoiceFromSampleCounts) {
         int expected;
     } cases[] = {{'q', 5}, {0xE0, 0}, {0x90, 1}, {0xA0, 2}};
     for (const Case& c : cases) {
-        for (std::int32_t& n : textTransform().sampleByteCounts) n = 0;
-        if (c.byte >= 0) textTransform().sampleByteCounts[c.byte] = 10;
+        for (std::int32_t& n : counts) n = 0;
+        if (c.byte >= 0) counts[c.byte] = 10;
         ASSERT_TRUE(load("tvx-p.dic"));
-        EXPECT_EQ(textTransform().charsetIndex, c.expected) << c.byte;
+        EXPECT_EQ(d.charsetIndex, c.expected) << c.byte;
     }
     // Without a pair 5 an all-ASCII sample keeps pair 0 (the lowest of equal scores).
     dir.write("tvx-q.dic", dictionaryFile(1, {{"\xc0", "\xe0"}, {"\x80", "\x90"}}, {"abc"}));
-    for (std::int32_t& n : textTransform().sampleByteCounts) n = 0;
-    textTransform().sampleByteCounts['q'] = 10;
+    for (std::int32_t& n : counts) n = 0;
+    counts['q'] = 10;
     ASSERT_TRUE(load("tvx-q.dic"));
-    EXPECT_EQ(textTransform().charsetIndex, 0);
+    EXPECT_EQ(d.charsetIndex, 0);
 }
 
 // A list longer than the capacity keeps capacity - 1 words, and the highest
@@ -192,10 +194,8 @@ TEST_F(DictionaryTest, FullCodewordSpace) {
         s.push_back('\n');
     }
     dir.write("tvx-big.dic", bytesOf(s));
-    discoverDictionaries();
     ASSERT_TRUE(load("tvx-big.dic"));
-    const TextTransform& t = textTransform();
-    EXPECT_EQ(t.words.wordCount, 559168);
+    EXPECT_EQ(d.words.wordCount, 559168);
     struct Case {
         std::int32_t number;
         Bytes codeword;
@@ -213,49 +213,52 @@ TEST_F(DictionaryTest, FullCodewordSpace) {
     Bytes expectedBody;
     for (const Case& c : cases) {
         std::uint8_t bytes[4];
-        const int n = codewordBytes(c.number, bytes);
+        const int n = codewordBytes(d, c.number, bytes);
         EXPECT_EQ(Bytes(bytes, bytes + n), c.codeword) << c.number;
-        const std::string word(reinterpret_cast<const char*>(t.words.word(c.number)),
-                               static_cast<std::size_t>(t.words.length(c.number)));
+        const std::string word(reinterpret_cast<const char*>(d.words.word(c.number)),
+                               static_cast<std::size_t>(d.words.length(c.number)));
         text += word + " ";
         expectedBody.insert(expectedBody.end(), c.codeword.begin(), c.codeword.end());
         expectedBody.push_back(' ');
     }
-    chooseMainDictionary(0);
-    textTransform().textOptions = OPTION_PURE_TEXT | OPTION_USE_DICTIONARY;
-    const Bytes stream = encodeCurrent(bytesOf(text));
+    TextSession session(dir.path());
+    session.run().discoverDictionaries();
+    session.chooseMainDictionary(0);
+    session.detection().options = OPTION_PURE_TEXT | OPTION_USE_DICTIONARY;
+    const Bytes stream = session.encode(bytesOf(text));
     // Header: 6 bytes, charset index, short tag length 0, main tag "big".
     ASSERT_GT(stream.size(), 12u + 4u);
     EXPECT_EQ(Bytes(stream.begin() + 6, stream.begin() + 12), (Bytes{0, 0, 3, 'b', 'i', 'g'}));
     EXPECT_EQ(Bytes(stream.begin() + 12, stream.end() - 4), expectedBody);
-    EXPECT_EQ(stringOf(decodeStream(stream).bytes), text);
+    EXPECT_EQ(stringOf(session.decode(stream).bytes), text);
 }
 
 TEST_F(DictionaryTest, DiscoveryCatalogueAndSampleIndex) {
     const Pairs pairs{{"\xc4", "\xe4"}, {"\x8e", "\x84"}, {}, {"\x80", "\x8a"}};
     dir.write("tvx-A.dic", dictionaryFile(0, {}, {}));
     dir.write("tvx-b.dic", dictionaryFile(2, pairs, {"b\xe4r", "und", "h\xe4"}));
-    discoverDictionaries();
-    const TextTransform& t = textTransform();
-    ASSERT_EQ(t.catalog.names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic"}));
-    EXPECT_TRUE(t.catalog.letters[0xE4]);
-    EXPECT_TRUE(t.catalog.letters[0x84]);
-    EXPECT_TRUE(t.catalog.letters[0x8A]);
-    EXPECT_FALSE(t.catalog.letters[0xC4]);
+    TextRun run(dir.path());
+    run.discoverDictionaries();
+    const DictionaryCatalog& catalog = run.catalog;
+    ASSERT_EQ(catalog.names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic"}));
+    EXPECT_TRUE(catalog.letters[0xE4]);
+    EXPECT_TRUE(catalog.letters[0x84]);
+    EXPECT_TRUE(catalog.letters[0x8A]);
+    EXPECT_FALSE(catalog.letters[0xC4]);
     std::multimap<std::string, std::int32_t> expected{
         {"b\xe4r", 1500}, {"b\x84r", 1501}, {"b\x8ar", 1502}, {"und", 1503},
         {"h\xe4", 1504},  {"h\x84", 1505},  {"h\x8a", 1506},
     };
-    EXPECT_EQ(t.sampleIndex, expected);
-    EXPECT_FALSE(sampleIndexEmpty());
+    EXPECT_EQ(catalog.sampleIndex, expected);
 }
 
 TEST_F(DictionaryTest, DiscoveryReadsAtMost250WordsAndNoVariantsOfThe250th) {
     std::vector<std::string> words;
     for (int i = 0; i < 300; ++i) words.push_back("w\xe4" + std::to_string(1000 + i));
     dir.write("tvx-n.dic", dictionaryFile(300, {{"\xc4", "\xe4"}, {"\x8e", "\x84"}}, words));
-    discoverDictionaries();
-    const SampleIndex& index = textTransform().sampleIndex;
+    TextRun run(dir.path());
+    run.discoverDictionaries();
+    const SampleIndex& index = run.catalog.sampleIndex;
     EXPECT_EQ(index.size(), 250u + 249u);
     EXPECT_EQ(index.count(words[249]), 1u);
     EXPECT_EQ(index.count(words[250]), 0u);

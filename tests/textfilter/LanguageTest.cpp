@@ -8,6 +8,8 @@
 #include <random>
 
 #include "TextTestSupport.hpp"
+#include "textfilter/TextDetection.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -132,28 +134,33 @@ const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl", "cs"
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetTransform(std::string(KORVO_SOURCE_DIR) + "/TextFilter/"); }
-
     // Detects, codes and decodes; returns the stream.
-    Bytes check(const std::string& text, const std::string& expectedName, int expectedCharset, const std::string& what) {
-        const Bytes input = bytesOf(text);
-        File f = fileWith(input);
-        applyModePreset();
-        const std::int32_t options = detectText(f, 10240, 5);
-        TextTransform& t = textTransform();
+    Bytes check(const std::string& input, const std::string& expectedName, int expectedCharset,
+                const std::string& what) {
+        const Bytes bytes = bytesOf(input);
+        const std::int32_t options = text.detect(bytes);
+        const TextDetection& detection = text.detection();
         EXPECT_TRUE(options & OPTION_USE_DICTIONARY) << what;
         EXPECT_TRUE(options & OPTION_PURE_TEXT) << what;
-        if (t.mainDictIndex >= 0) EXPECT_EQ(t.catalog.names[static_cast<std::size_t>(t.mainDictIndex)], expectedName) << what;
-        else ADD_FAILURE() << what << ": no main dictionary";
-        const Bytes stream = encodeCurrent(input);
-        EXPECT_EQ(t.charsetIndex, expectedCharset) << what;
-        EXPECT_LT(stream.size(), input.size()) << what;
-        const Decoded d = decodeStream(stream, input.size() + 16);
-        EXPECT_TRUE(d.bytes == input) << what;
+        if (detection.mainDictIndex >= 0) {
+            EXPECT_EQ(text.run().catalog.names[static_cast<std::size_t>(detection.mainDictIndex)], expectedName) << what;
+        } else {
+            ADD_FAILURE() << what << ": no main dictionary";
+        }
+        const Bytes stream = text.encode(bytes);
+        // The charset pair the encoder chose is stored after the option bytes.
+        EXPECT_GT(stream.size(), 6u) << what;
+        if (stream.size() > 6) {
+            EXPECT_EQ(stream[6], expectedCharset) << what;
+        }
+        EXPECT_LT(stream.size(), bytes.size()) << what;
+        const Decoded d = text.decode(stream, bytes.size() + 16);
+        EXPECT_TRUE(d.bytes == bytes) << what;
         EXPECT_EQ(d.bytesRead, static_cast<std::int64_t>(stream.size())) << what;
-        EXPECT_FALSE(abortText) << what;
+        EXPECT_EQ(d.status, DecodeStatus::Ok) << what;
         return stream;
     }
+    TextSession text{std::string(KORVO_SOURCE_DIR) + "/TextFilter/"};
 };
 
 TEST_F(LanguageTest, EveryLanguageInEveryEncoding) {
@@ -162,8 +169,8 @@ TEST_F(LanguageTest, EveryLanguageInEveryEncoding) {
         const ShippedDictionary d = readShipped(std::string(KORVO_SOURCE_DIR) + "/TextFilter/" + name);
         ASSERT_GE(d.words.size(), 5000u) << name;
         ASSERT_EQ(d.pairs.size(), 6u) << name;
-        const std::string text = sentences(d, 60000, 11);
-        check(text, name, 0, name);
+        const std::string prose = sentences(d, 60000, 11);
+        check(prose, name, 0, name);
         for (int k = 1; k <= 4; ++k) {
             const auto& pair = d.pairs[static_cast<std::size_t>(k)];
             if (pair.second.empty()) continue;
@@ -172,7 +179,7 @@ TEST_F(LanguageTest, EveryLanguageInEveryEncoding) {
             // Windows-1250), the first of the equal pairs wins the tie.
             int expected = 0;
             while (d.pairs[static_cast<std::size_t>(expected)] != pair) ++expected;
-            check(inPair(d, text, k), name, expected, name + " pair " + std::to_string(k));
+            check(inPair(d, prose, k), name, expected, name + " pair " + std::to_string(k));
         }
     }
 }
@@ -181,8 +188,8 @@ TEST_F(LanguageTest, Utf8TextOfLatin1Languages) {
     for (const char* tag : {"de", "fr", "es", "it", "pt", "nl", "sv", "da", "no", "fi"}) {
         const std::string name = std::string("tvx-") + tag + ".dic";
         const ShippedDictionary d = readShipped(std::string(KORVO_SOURCE_DIR) + "/TextFilter/" + name);
-        const std::string text = offBlockStarts(latin1ToUtf8(sentences(d, 60000, 12, true)));
-        const Bytes stream = check(text, name, 0, name + " UTF-8");
+        const std::string prose = offBlockStarts(latin1ToUtf8(sentences(d, 60000, 12, true)));
+        const Bytes stream = check(prose, name, 0, name + " UTF-8");
         ASSERT_GT(stream.size(), 6u);
         EXPECT_EQ(stream[5] & 0x10, 0x10) << name;
     }

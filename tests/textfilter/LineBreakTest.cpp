@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.hpp"
+#include "platform/ByteOrder.hpp"
+#include "textfilter/LineBreakModel.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -12,13 +15,11 @@ constexpr std::int32_t kEol = OPTION_PURE_TEXT | OPTION_EOL_CODING;
 
 class LineBreakTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetTransform(); }
+    TextSession text;
 };
 
 Bytes tailOf(const Bytes& stream) {
-    const std::size_t n = stream.size();
-    const std::uint32_t r = (std::uint32_t{stream[n - 4]} << 24) | (std::uint32_t{stream[n - 3]} << 16) |
-                            (std::uint32_t{stream[n - 2]} << 8) | stream[n - 1];
+    const std::uint32_t r = readBigEndian32(stream.data() + stream.size() - 4);
     return Bytes(stream.end() - 4 - r, stream.end() - 4);
 }
 
@@ -28,32 +29,33 @@ TEST_F(LineBreakTest, Contexts) {
     } cases[] = {
         {'a', 'b', 1, 87},      {'b', 'a', 4, 87},       {'c', 'z', 5, 172},     {'z', 'z', 80, 1427},
         {'z', 'a', 200, 1427},  {',', 'a', 5, 232},      {'.', 'q', 79, 1357},   {'\'', 'q', 0, 157},
-        {'.', 'x', 85, 1437},   {'A', 'a', 5, NO_LINE_CONTEXT}, {'1', 'a', 5, NO_LINE_CONTEXT},
-        {'a', 'A', 5, NO_LINE_CONTEXT}, {'a', ' ', 5, NO_LINE_CONTEXT}, {';', 'a', 5, NO_LINE_CONTEXT},
-        {'a', -1, 5, NO_LINE_CONTEXT},  {10, 'a', 5, NO_LINE_CONTEXT},
+        {'.', 'x', 85, 1437},   {'A', 'a', 5, kNoLineContext}, {'1', 'a', 5, kNoLineContext},
+        {'a', 'A', 5, kNoLineContext}, {'a', ' ', 5, kNoLineContext}, {';', 'a', 5, kNoLineContext},
+        {'a', -1, 5, kNoLineContext},  {10, 'a', 5, kNoLineContext},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(lineContext(c.prev, c.next, c.column), c.context) << c.prev << " " << c.next << " " << c.column;
+        EXPECT_EQ(LineBreakModel::context(c.prev, c.next, c.column), c.context)
+            << c.prev << " " << c.next << " " << c.column;
 }
 
 TEST_F(LineBreakTest, TailOfOneDecisionHasFiveBytes) {
-    const Bytes stream = encodeWith(kEol, bytesOf("ab cd"));
+    const Bytes stream = text.encodeWith(kEol, bytesOf("ab cd"));
     EXPECT_EQ(bodyOf(stream), bytesOf("ab cd"));
     // A space takes the low part: low stays 0.
     EXPECT_EQ(tailOf(stream), (Bytes{0, 0, 0, 0, 0}));
-    EXPECT_EQ(stringOf(decodeStream(stream).bytes), "ab cd");
+    EXPECT_EQ(stringOf(text.decode(stream).bytes), "ab cd");
     // A line break, then the line-end kind LF as the upper half.
-    const Bytes broken = encodeWith(kEol, bytesOf("ab\ncd"));
+    const Bytes broken = text.encodeWith(kEol, bytesOf("ab\ncd"));
     EXPECT_EQ(bodyOf(broken), bytesOf("ab cd"));
     EXPECT_EQ(tailOf(broken), (Bytes{0, 0xBF, 0xFF, 0xFF, 0xFE}));
-    EXPECT_EQ(stringOf(decodeStream(broken).bytes), "ab\ncd");
+    EXPECT_EQ(stringOf(text.decode(broken).bytes), "ab\ncd");
 }
 
 TEST_F(LineBreakTest, NoEligibleSeparatorGivesEmptyTail) {
-    for (const std::string text : {"AB CD", "a1 2b", "x\n\nY", "", "ab  cd"}) {
-        const Bytes stream = encodeWith(kEol, bytesOf(text));
-        EXPECT_EQ(Bytes(stream.end() - 4, stream.end()), (Bytes{0, 0, 0, 0})) << text;
-        EXPECT_EQ(stringOf(decodeStream(stream).bytes), text);
+    for (const std::string input : {"AB CD", "a1 2b", "x\n\nY", "", "ab  cd"}) {
+        const Bytes stream = text.encodeWith(kEol, bytesOf(input));
+        EXPECT_EQ(Bytes(stream.end() - 4, stream.end()), (Bytes{0, 0, 0, 0})) << input;
+        EXPECT_EQ(stringOf(text.decode(stream).bytes), input);
     }
 }
 
@@ -78,57 +80,55 @@ TEST_F(LineBreakTest, LineBreaksBetweenWordsBecomeSpaces) {
         {"a\nb\r\nc", "a b\r\nc"},
     };
     for (const Case& c : cases) {
-        const Bytes stream = encodeWith(kEol, bytesOf(c.text));
+        const Bytes stream = text.encodeWith(kEol, bytesOf(c.text));
         EXPECT_EQ(stringOf(bodyOf(stream)), c.body) << c.text;
-        EXPECT_EQ(stringOf(decodeStream(stream).bytes), c.text) << c.text;
+        EXPECT_EQ(stringOf(text.decode(stream).bytes), c.text) << c.text;
     }
 }
 
 TEST_F(LineBreakTest, CountsAdaptAndHalve) {
-    TextTransform& t = textTransform();
-    t.rangeCoder.resetEncoder();
+    LineBreakModel model;
+    model.startEncoding();
     const int context = 87;
-    t.spaceCounts[context] = 1;
-    t.breakCounts[context] = 1;
-    encodeLineBreak(context, false);
-    encodeLineBreak(context, true);
-    EXPECT_EQ(t.spaceCounts[context], 5);
-    EXPECT_EQ(t.breakCounts[context], 5);
+    model.encodeBreak(context, false);
+    model.encodeBreak(context, true);
+    EXPECT_EQ(model.spaceCount(context), 5);
+    EXPECT_EQ(model.breakCount(context), 5);
     // A sum of 32767 after the update stays; 32768 is halved at once.
-    t.spaceCounts[context] = 32762;
-    t.breakCounts[context] = 1;
-    encodeLineBreak(context, false);
-    EXPECT_EQ(t.spaceCounts[context], 32766);
-    EXPECT_EQ(t.breakCounts[context], 1);
-    t.spaceCounts[context] = 32763;
-    encodeLineBreak(context, false);
-    EXPECT_EQ(t.spaceCounts[context], 16384);
-    EXPECT_EQ(t.breakCounts[context], 1);
+    model.setCounts(context, 32762, 1);
+    model.encodeBreak(context, false);
+    EXPECT_EQ(model.spaceCount(context), 32766);
+    EXPECT_EQ(model.breakCount(context), 1);
+    model.setCounts(context, 32763, 1);
+    model.encodeBreak(context, false);
+    EXPECT_EQ(model.spaceCount(context), 16384);
+    EXPECT_EQ(model.breakCount(context), 1);
 }
 
 // A long text of many decisions in one context: the counts halve many times,
 // the range coder carries, and the decoder follows.
 TEST_F(LineBreakTest, ManyDecisionsRoundTrip) {
-    std::string text;
+    std::string lines;
     unsigned v = 12345;
     for (int i = 0; i < 40000; ++i) {
         v = v * 1103515245u + 12345u;
-        text += "ab";
-        text += ((v >> 16) % 7 == 0) ? "\n" : " ";
+        lines += "ab";
+        lines += ((v >> 16) % 7 == 0) ? "\n" : " ";
     }
-    text += "ab";
+    lines += "ab";
     for (bool crlf : {false, true}) {
-        std::string input = text;
+        std::string input = lines;
         if (crlf) {
             input.clear();
-            for (char c : text) {
+            for (char c : lines) {
                 if (c == '\n') input += '\r';
                 input += c;
             }
         }
-        const Bytes stream = encodeWith(kEol, bytesOf(input));
-        EXPECT_EQ(stringOf(decodeStream(stream).bytes), input);
-        EXPECT_FALSE(abortText);
+        const Bytes stream = text.encodeWith(kEol, bytesOf(input));
+        const Decoded d = text.decode(stream);
+        EXPECT_EQ(stringOf(d.bytes), input);
+        EXPECT_EQ(d.status, DecodeStatus::Ok);
     }
 }
 

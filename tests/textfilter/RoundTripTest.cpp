@@ -9,6 +9,8 @@
 #include "GeneratedText.hpp"
 #include "TestData.hpp"
 #include "TextTestSupport.hpp"
+#include "platform/ByteOrder.hpp"
+#include "textfilter/TextOptions.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -40,29 +42,27 @@ Bytes withoutCr(const Bytes& in) {
 
 // Encodes with the current options and dictionary choice and checks that the
 // decoder gives back the input and takes exactly the stream's bytes.
-void expectRoundTrip(const Bytes& input, const std::string& what) {
-    const std::int32_t options = textTransform().textOptions;
-    const Bytes stream = encodeCurrent(input);
+void expectRoundTrip(TextSession& text, const Bytes& input, const std::string& what) {
+    const std::int32_t options = text.detection().options;
+    const Bytes stream = text.encode(input);
     ASSERT_GE(stream.size(), 10u) << what;
-    const std::uint32_t length = (std::uint32_t{stream[0]} << 24) | (std::uint32_t{stream[1]} << 16) |
-                                 (std::uint32_t{stream[2]} << 8) | stream[3];
-    EXPECT_EQ(length, stream.size()) << what;
-    const Decoded d = decodeStream(stream, input.size() + 16);
+    EXPECT_EQ(readBigEndian32(stream.data()), stream.size()) << what;
+    const Decoded d = text.decode(stream, input.size() + 16);
     const auto mismatch = std::mismatch(input.begin(), input.end(), d.bytes.begin(), d.bytes.end());
     EXPECT_TRUE(mismatch.first == input.end() && mismatch.second == d.bytes.end())
         << what << " options " << std::hex << options << std::dec << " differs at "
         << (mismatch.first - input.begin()) << " of " << input.size() << " (decoded " << d.bytes.size() << ")";
     EXPECT_EQ(d.bytesRead, static_cast<std::int64_t>(stream.size())) << what;
-    EXPECT_FALSE(abortText) << what;
+    EXPECT_EQ(d.status, DecodeStatus::Ok) << what;
 }
 
 const std::int32_t kOptionWords[] = {
-    MODE3_OPTIONS & ~OPTION_USE_DICTIONARY,
+    kMode3Options & ~OPTION_USE_DICTIONARY,
     OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD,
     OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_LF_SPACE_SWAP,
     OPTION_EOL_CODING,
-    MODE3_OPTIONS & ~(OPTION_PURE_TEXT | OPTION_USE_DICTIONARY),
-    OPTION_PURE_TEXT | OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING | OPTION_UTF8,
+    kMode3Options & ~(OPTION_PURE_TEXT | OPTION_USE_DICTIONARY),
+    OPTION_PURE_TEXT | OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROUNDING_MODELING | OPTION_UTF8,
 };
 
 // The two inputs the line-feed space rule cannot restore: a NUL right after a
@@ -75,18 +75,13 @@ bool lfSpaceSwapLoses(const Bytes& in) {
     return n >= 2 && in[n - 2] == 10 && in[n - 1] == 32;
 }
 
-class RoundTripTest : public ::testing::Test {
-protected:
-    void SetUp() override { resetTransform(); }
-};
-
-void roundTripsWithoutDictionary(const Bytes& text, const std::string& name) {
+void roundTripsWithoutDictionary(TextSession& text, const Bytes& input, const std::string& name) {
     for (std::int32_t options : kOptionWords) {
-        if ((options & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(text)) continue;
-        textTransform().textOptions = options;
-        expectRoundTrip(text, name);
-        textTransform().textOptions = options;
-        expectRoundTrip(withCrLf(withoutCr(text)), name + " CRLF");
+        if ((options & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(input)) continue;
+        text.detection().options = options;
+        expectRoundTrip(text, input, name);
+        text.detection().options = options;
+        expectRoundTrip(text, withCrLf(withoutCr(input)), name + " CRLF");
     }
 }
 
@@ -95,57 +90,55 @@ Bytes generatedProse() {
     return Bytes(prose.begin(), prose.end());
 }
 
-TEST_F(RoundTripTest, GeneratedProseWithoutDictionary) { roundTripsWithoutDictionary(generatedProse(), "prose"); }
+TEST(RoundTripTest, GeneratedProseWithoutDictionary) {
+    TextSession text;
+    roundTripsWithoutDictionary(text, generatedProse(), "prose");
+}
 
-TEST_F(RoundTripTest, CorpusTextsWithoutDictionary) {
+TEST(RoundTripTest, CorpusTextsWithoutDictionary) {
+    TextSession text;
     for (const char* name : kCorpusTexts) {
         KORVO_REQUIRE_CORPUS(path, name);
-        const Bytes text = readWholeFile(path.string());
-        ASSERT_FALSE(text.empty()) << name;
-        roundTripsWithoutDictionary(text, name);
+        const Bytes input = readWholeFile(path.string());
+        ASSERT_FALSE(input.empty()) << name;
+        roundTripsWithoutDictionary(text, input, name);
     }
 }
 
 std::string shippedDictionaries() { return std::string(KORVO_SOURCE_DIR) + "/TextFilter/"; }
 
-// Detection picks the options and the dictionary, as classification does.
-void detectFor(const Bytes& text) {
-    File f = fileWith(text);
-    applyModePreset();
-    detectText(f, 10240, 5);
-}
-
-void roundTripsWithShippedDictionaries(const Bytes& text, const std::string& name) {
-    for (const Bytes& variant : {text, withCrLf(withoutCr(text)), withoutCr(text)}) {
-        detectFor(variant);
-        if ((textTransform().textOptions & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(variant)) continue;
-        expectRoundTrip(variant, name);
+void roundTripsWithShippedDictionaries(TextSession& text, const Bytes& input, const std::string& name) {
+    for (const Bytes& variant : {input, withCrLf(withoutCr(input)), withoutCr(input)}) {
+        // Detection picks the options and the dictionary, as classification does.
+        text.detect(variant);
+        if ((text.detection().options & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(variant)) continue;
+        expectRoundTrip(text, variant, name);
         // The same text under every sub-transform at once, dictionary kept.
-        detectFor(variant);
-        if (textTransform().textOptions & OPTION_USE_DICTIONARY) {
-            textTransform().textOptions |= OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING |
-                                           OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD;
-            expectRoundTrip(variant, name + " all options");
+        text.detect(variant);
+        if (text.detection().options & OPTION_USE_DICTIONARY) {
+            text.detection().options |= OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROUNDING_MODELING |
+                                        OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD;
+            expectRoundTrip(text, variant, name + " all options");
         }
     }
 }
 
-TEST_F(RoundTripTest, GeneratedProseWithShippedDictionaries) {
-    resetTransform(shippedDictionaries());
-    ASSERT_FALSE(sampleIndexEmpty());
+TEST(RoundTripTest, GeneratedProseWithShippedDictionaries) {
+    TextSession text(shippedDictionaries());
     const Bytes prose = generatedProse();
-    detectFor(prose);
-    EXPECT_TRUE(textTransform().textOptions & OPTION_USE_DICTIONARY);
-    roundTripsWithShippedDictionaries(prose, "prose");
+    text.detect(prose);
+    EXPECT_TRUE(text.detection().options & OPTION_USE_DICTIONARY);
+    roundTripsWithShippedDictionaries(text, prose, "prose");
+    EXPECT_FALSE(text.run().catalog.sampleIndex.empty());
 }
 
-TEST_F(RoundTripTest, CorpusTextsWithShippedDictionaries) {
-    resetTransform(shippedDictionaries());
-    ASSERT_FALSE(sampleIndexEmpty());
+TEST(RoundTripTest, CorpusTextsWithShippedDictionaries) {
+    TextSession text(shippedDictionaries());
     for (const char* name : kCorpusTexts) {
         KORVO_REQUIRE_CORPUS(path, name);
-        roundTripsWithShippedDictionaries(readWholeFile(path.string()), name);
+        roundTripsWithShippedDictionaries(text, readWholeFile(path.string()), name);
     }
+    EXPECT_FALSE(text.run().catalog.sampleIndex.empty());
 }
 
 }  // namespace

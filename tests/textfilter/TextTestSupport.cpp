@@ -1,10 +1,14 @@
 // Helpers of the text transform tests.
 #include "TextTestSupport.hpp"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
+
+#include "platform/ByteOrder.hpp"
+#include "textfilter/DictionaryName.hpp"
+#include "textfilter/TextDecoder.hpp"
+#include "textfilter/TextDetection.hpp"
+#include "textfilter/TextEncoder.hpp"
 
 namespace korvo::testing {
 
@@ -20,60 +24,60 @@ void writeWholeFile(const std::string& path, const Bytes& bytes) {
     f.close();
 }
 
-void resetTransform(const std::string& directory) {
-    abortText = false;
-    TextTransform& t = textTransform();
-    t.decoderState = 0;
-    t.restartRequested = false;
-    setDictionaryDirectory(directory);
-    discoverDictionaries();
-    t.mainDictIndex = -1;
-    t.shortDictIndex = -1;
-    t.mainTagLength = 0;
-    t.shortTagLength = 0;
-    for (std::int32_t& c : t.sampleByteCounts) c = 0;
+TextSession::TextSession(const std::string& directory) { restart(directory); }
+
+void TextSession::restart(const std::string& directory) {
+    run_ = std::make_unique<TextRun>(directory);
+    run_->detection.mainDictIndex = -1;
+    run_->detection.shortDictIndex = -1;
 }
 
-Bytes encodeCurrent(const Bytes& input) {
+std::int32_t TextSession::detect(const Bytes& text) {
+    File f = fileWith(text);
+    return detectText(f, 10240, 5, *run_);
+}
+
+Bytes TextSession::encode(const Bytes& input) {
     File in = fileWith(input);
     File out = File::temporary();
-    encodeText(in, out, static_cast<std::int32_t>(input.size()));
+    TextEncoder(*run_, report).encode(in, out, static_cast<std::int32_t>(input.size()));
     return contentsOf(out);
 }
 
-Bytes encodeWith(std::int32_t options, const Bytes& input) {
-    TextTransform& t = textTransform();
-    t.textOptions = options;
-    t.mainDictIndex = t.shortDictIndex = -1;
-    t.mainTagLength = t.shortTagLength = 0;
-    return encodeCurrent(input);
+Bytes TextSession::encodeWith(std::int32_t options, const Bytes& input) {
+    TextDetection& d = run_->detection;
+    d.options = options;
+    d.mainDictIndex = d.shortDictIndex = -1;
+    d.mainTagLength = d.shortTagLength = 0;
+    return encode(input);
 }
 
-Decoded decodeStream(const Bytes& stream, std::size_t limit) {
+void TextSession::chooseMainDictionary(std::int32_t index) {
+    TextDetection& d = run_->detection;
+    d.mainDictIndex = index;
+    d.mainTagLength = tagLength(run_->catalog.names[static_cast<std::size_t>(index)], false);
+    d.shortDictIndex = -1;
+    d.shortTagLength = 0;
+}
+
+Decoded TextSession::decode(const Bytes& stream, std::size_t limit) {
     File source = fileWith(stream);
     Decoded d;
-    textTransform().decoderState = 0;
+    TextDecoder decoder(*run_, report);
     for (std::size_t i = 0; i < limit; ++i) {
-        const int c = decodeNextByte(source, d.bytesRead);
+        const int c = decoder.next(source, d.bytesRead);
         if (c < 0) break;
         d.bytes.push_back(static_cast<std::uint8_t>(c));
     }
-    textTransform().decoderState = 0;
+    d.status = decoder.status();
+    d.reported = report.take();
     return d;
-}
-
-std::string decodeQuietly(const Bytes& stream, Bytes* out) {
-    ::testing::internal::CaptureStdout();
-    const Decoded d = decodeStream(stream, 1 << 20);
-    if (out) *out = d.bytes;
-    return ::testing::internal::GetCapturedStdout();
 }
 
 Bytes bodyOf(const Bytes& stream) {
     if (stream.size() < 10) return {};
     const std::size_t n = stream.size();
-    const std::uint32_t r = (std::uint32_t{stream[n - 4]} << 24) | (std::uint32_t{stream[n - 3]} << 16) |
-                            (std::uint32_t{stream[n - 2]} << 8) | stream[n - 1];
+    const std::uint32_t r = readBigEndian32(stream.data() + n - 4);
     if (r + 10 > n) return {};
     return Bytes(stream.begin() + 6, stream.end() - 4 - r);
 }
@@ -104,14 +108,6 @@ Bytes dictionaryFile(std::int64_t headerNumber, const std::vector<std::pair<std:
         if (lastLineEnd || i + 1 < words.size()) s += "\n";
     }
     return bytesOf(s);
-}
-
-void chooseMainDictionary(std::int32_t index) {
-    TextTransform& t = textTransform();
-    t.mainDictIndex = index;
-    t.mainTagLength = static_cast<std::int32_t>(t.catalog.names[static_cast<std::size_t>(index)].size()) - 8;
-    t.shortDictIndex = -1;
-    t.shortTagLength = 0;
 }
 
 }  // namespace korvo::testing

@@ -1,14 +1,18 @@
 // Helpers of the text transform tests: byte strings in and out of anonymous
-// temporary files, one-call encoding and decoding, and small dictionary
+// temporary files, a text run with a reporter that records what the
+// transform reports, one-call encoding and decoding, and small dictionary
 // files written into a scratch directory.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FileBytes.hpp"
-#include "textfilter/TextTransform.hpp"
+#include "RecordingReporter.hpp"
+#include "textfilter/TextReporter.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo::testing {
 
@@ -18,24 +22,41 @@ inline std::string stringOf(const Bytes& b) { return std::string(b.begin(), b.en
 Bytes readWholeFile(const std::string& path);
 void writeWholeFile(const std::string& path, const Bytes& bytes);
 
-// Resets the process-wide state a test depends on and points the dictionary
-// directory at `directory` (a missing one by default).
-void resetTransform(const std::string& directory = "/nonexistent-korvo-dictionaries/");
-
-// Codes `input` with the given option word and no dictionary chosen.
-Bytes encodeWith(std::int32_t options, const Bytes& input);
-// Codes `input` with the option word and dictionary choice currently in the
-// text transform (as left by detection or set by the test).
-Bytes encodeCurrent(const Bytes& input);
+// A directory that holds no dictionaries.
+inline const std::string kNoDictionaries = "/nonexistent-korvo-dictionaries/";
 
 struct Decoded {
     Bytes bytes;
     std::int64_t bytesRead = 0;
+    DecodeStatus status = DecodeStatus::Ok;
+    std::string reported;  // the reporter's lines
 };
-Decoded decodeStream(const Bytes& stream, std::size_t limit = SIZE_MAX);
-// Decodes with standard output captured; returns what the decoder printed
-// and, when `out` is given, the decoded bytes.
-std::string decodeQuietly(const Bytes& stream, Bytes* out = nullptr);
+
+// One text run of the tests, with its reporter.
+class TextSession {
+public:
+    explicit TextSession(const std::string& directory = kNoDictionaries);
+    // Starts a new run with the dictionaries of `directory`.
+    void restart(const std::string& directory);
+
+    TextRun& run() { return *run_; }
+    TextDetection& detection() { return run_->detection; }
+    RecordingTextReporter report;
+
+    // Detects the options and dictionaries for `text`.
+    std::int32_t detect(const Bytes& text);
+    // Codes `input` with the choices currently in run().detection.
+    Bytes encode(const Bytes& input);
+    // Codes `input` with the given option word and no dictionary chosen.
+    Bytes encodeWith(std::int32_t options, const Bytes& input);
+    // Chooses catalogue entry `index` as the main dictionary and no short one.
+    void chooseMainDictionary(std::int32_t index);
+    // Decodes a whole stream (at most `limit` bytes) with a fresh decoder.
+    Decoded decode(const Bytes& stream, std::size_t limit = SIZE_MAX);
+
+private:
+    std::unique_ptr<TextRun> run_;
+};
 
 // The body of a stream written without a dictionary (6-byte header, tail
 // excluded).
@@ -57,8 +78,5 @@ private:
 // the words, each line ended by LF.
 Bytes dictionaryFile(std::int64_t headerNumber, const std::vector<std::pair<std::string, std::string>>& pairs,
                      const std::vector<std::string>& words, bool lastLineEnd = true);
-
-// Chooses catalogue entry `index` as main dictionary for the next encoding.
-void chooseMainDictionary(std::int32_t index);
 
 }  // namespace korvo::testing

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include "TextTestSupport.hpp"
+#include "platform/ByteOrder.hpp"
+#include "textfilter/TextOptions.hpp"
+#include "textfilter/WordEncoder.hpp"
 
 namespace korvo::testing {
 namespace {
 
 constexpr std::int32_t kPure = OPTION_PURE_TEXT;
 constexpr std::int32_t kCaps = OPTION_PURE_TEXT | OPTION_CAPITAL_CONVERSION;
-constexpr std::int32_t kSurround = OPTION_PURE_TEXT | OPTION_WORD_SURROROUNDING_MODELING;
+constexpr std::int32_t kSurround = OPTION_PURE_TEXT | OPTION_WORD_SURROUNDING_MODELING;
 
 class WordEncoderTest : public ::testing::Test {
 protected:
-    void SetUp() override { resetTransform(); }
+    TextSession text;
 };
 
 struct BodyCase {
@@ -44,27 +47,27 @@ TEST_F(WordEncoderTest, BodiesWithoutDictionary) {
         {"empty input", kPure, "", Bytes{}},
     };
     for (const BodyCase& c : cases) {
-        const Bytes stream = encodeWith(c.options, bytesOf(c.input));
+        const Bytes stream = text.encodeWith(c.options, bytesOf(c.input));
         EXPECT_EQ(bodyOf(stream), c.body) << c.name;
-        EXPECT_EQ(stringOf(decodeStream(stream).bytes), c.input) << c.name;
+        EXPECT_EQ(stringOf(text.decode(stream).bytes), c.input) << c.name;
     }
 }
 
 TEST_F(WordEncoderTest, HeaderWithoutDictionaryIsSixBytes) {
-    const Bytes stream = encodeWith(OPTION_PURE_TEXT | OPTION_EOL_CODING | OPTION_UTF8, bytesOf(""));
+    const Bytes stream = text.encodeWith(OPTION_PURE_TEXT | OPTION_EOL_CODING | OPTION_UTF8, bytesOf(""));
     // Length 10, mode 3 with pure text and end-of-line coding, UTF-8, empty
     // body, zero tail length.
     EXPECT_EQ(stream, (Bytes{0, 0, 0, 10, 0x2B, 0x10, 0, 0, 0, 0}));
 }
 
-TEST_F(WordEncoderTest, OptionBytesCarryEveryStoredOption) {
+TEST_F(WordEncoderTest, StreamHeaderCarriesEveryStoredOption) {
     struct Case {
         std::int32_t options;
         int byte1, byte2;
     } cases[] = {
         {OPTION_LF_SPACE_SWAP, 0x07, 0x00},
         {OPTION_PURE_TEXT, 0x0B, 0x00},
-        {OPTION_WORD_SURROROUNDING_MODELING, 0x13, 0x00},
+        {OPTION_WORD_SURROUNDING_MODELING, 0x13, 0x00},
         {OPTION_EOL_CODING, 0x23, 0x00},
         {OPTION_USE_DICTIONARY, 0x43, 0x00},
         {OPTION_UTF8, 0x03, 0x10},
@@ -74,7 +77,7 @@ TEST_F(WordEncoderTest, OptionBytesCarryEveryStoredOption) {
         {OPTION_TRY_SHORTER_WORD, 0x03, 0x00},
     };
     for (const Case& c : cases) {
-        const Bytes stream = encodeWith(c.options, bytesOf("x"));
+        const Bytes stream = text.encodeWith(c.options, bytesOf("x"));
         ASSERT_GE(stream.size(), 6u);
         EXPECT_EQ(stream[4], c.byte1) << std::hex << c.options;
         EXPECT_EQ(stream[5], c.byte2) << std::hex << c.options;
@@ -82,24 +85,22 @@ TEST_F(WordEncoderTest, OptionBytesCarryEveryStoredOption) {
 }
 
 TEST_F(WordEncoderTest, LengthFieldEqualsStreamSize) {
-    for (const std::string& text : {std::string(""), std::string("abc def\nghi"), std::string(70000, 'q')}) {
-        const Bytes stream = encodeWith(MODE3_OPTIONS & ~OPTION_USE_DICTIONARY, bytesOf(text));
+    for (const std::string& input : {std::string(""), std::string("abc def\nghi"), std::string(70000, 'q')}) {
+        const Bytes stream = text.encodeWith(kMode3Options & ~OPTION_USE_DICTIONARY, bytesOf(input));
         ASSERT_GE(stream.size(), 4u);
-        const std::uint32_t length = (std::uint32_t{stream[0]} << 24) | (std::uint32_t{stream[1]} << 16) |
-                                     (std::uint32_t{stream[2]} << 8) | stream[3];
-        EXPECT_EQ(length, stream.size());
+        EXPECT_EQ(readBigEndian32(stream.data()), stream.size());
     }
 }
 
 // Binary runs start after an escaped byte that is not a text character and
 // copy bytes unchanged; 127 is escaped but starts no run.
 TEST_F(WordEncoderTest, BinaryRuns) {
-    const Bytes afterControl = encodeWith(0, Bytes{'a', 6, 'A', 7, 'B'});
+    const Bytes afterControl = text.encodeWith(0, Bytes{'a', 6, 'A', 7, 'B'});
     EXPECT_EQ(bodyOf(afterControl), (Bytes{'a', 6, 6, 'A', 7, 'B'}));
-    const Bytes afterDelete = encodeWith(0, Bytes{'a', 127, 7, 'B'});
+    const Bytes afterDelete = text.encodeWith(0, Bytes{'a', 127, 7, 'B'});
     EXPECT_EQ(bodyOf(afterDelete), (Bytes{'a', 6, 127, 6, 7, 'B'}));
     // Pure text never starts a run.
-    const Bytes pure = encodeWith(kPure, Bytes{6, 7});
+    const Bytes pure = text.encodeWith(kPure, Bytes{6, 7});
     EXPECT_EQ(bodyOf(pure), (Bytes{6, 6, 6, 7}));
     // A run lasts 32 text characters after the last non-text one.
     Bytes input{6};
@@ -108,7 +109,7 @@ TEST_F(WordEncoderTest, BinaryRuns) {
     for (int i = 0; i < 20; ++i) expected.push_back('A');
     expected.push_back(11);  // inside the run: copied, and the run starts over
     for (int i = 21; i < 40; ++i) expected.push_back('A');
-    EXPECT_EQ(bodyOf(encodeWith(0, input)), expected);
+    EXPECT_EQ(bodyOf(text.encodeWith(0, input)), expected);
     Bytes ended{6};
     for (int i = 0; i < 33; ++i) ended.push_back('A');
     ended.push_back(11);  // the run has ended: escaped again
@@ -116,8 +117,8 @@ TEST_F(WordEncoderTest, BinaryRuns) {
     for (int i = 0; i < 33; ++i) endedBody.push_back('A');
     endedBody.push_back(6);
     endedBody.push_back(11);
-    EXPECT_EQ(bodyOf(encodeWith(0, ended)), endedBody);
-    for (const Bytes& b : {input, ended}) EXPECT_EQ(decodeStream(encodeWith(0, b)).bytes, b);
+    EXPECT_EQ(bodyOf(text.encodeWith(0, ended)), endedBody);
+    for (const Bytes& b : {input, ended}) EXPECT_EQ(text.decode(text.encodeWith(0, b)).bytes, b);
 }
 
 // The input reader after a line feed: no space becomes one, one becomes
@@ -134,34 +135,30 @@ TEST_F(WordEncoderTest, LineFeedSpaceRule) {
         {"a\n\nb", "a\n \n b"},
         {"a\n", "a\n "},
     };
-    TextTransform& t = textTransform();
     for (const Case& c : cases) {
         File in = fileWith(bytesOf(c.input));
-        t.textOptions = OPTION_LF_SPACE_SWAP;
-        t.input = &in;
-        t.inputEnded = false;
-        t.pushback = 0;
-        t.lastChar = 0;
-        t.charIndex = -1;
+        File out = File::temporary();
+        const Dictionary none;
+        LineBreakModel lines;
+        WordEncoder reader(OPTION_LF_SPACE_SWAP, none, lines, in, out, static_cast<std::int32_t>(c.input.size()));
         std::string got;
-        for (int ch; (ch = readChar()) >= 0;) got.push_back(static_cast<char>(ch));
+        for (int ch; (ch = reader.readChar()) >= 0;) got.push_back(static_cast<char>(ch));
         EXPECT_EQ(got, c.delivered) << c.input;
-        EXPECT_EQ(t.charIndex, static_cast<int>(c.delivered.size())) << c.input;
-        textTransform().textOptions = OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT;
-        EXPECT_EQ(stringOf(decodeStream(encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf(c.input))).bytes),
+        EXPECT_EQ(reader.charIndex(), static_cast<int>(c.delivered.size())) << c.input;
+        EXPECT_EQ(stringOf(text.decode(text.encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf(c.input))).bytes),
                   c.input);
     }
     // A text ending in a line feed and one space loses that space.
-    EXPECT_EQ(stringOf(decodeStream(encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf("a\n "))).bytes),
+    EXPECT_EQ(stringOf(text.decode(text.encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf("a\n "))).bytes),
               "a\n");
 }
 
 TEST_F(WordEncoderTest, Utf8PairsAreFoldedToLatin1) {
     const Bytes input{'c', 'a', 'f', 0xC3, 0xA9, ' ', 0xC2, 0xA0};
-    const Bytes stream = encodeWith(kPure | OPTION_UTF8, input);
+    const Bytes stream = text.encodeWith(kPure | OPTION_UTF8, input);
     EXPECT_EQ(stream[5] & 0x10, 0x10);
     EXPECT_EQ(bodyOf(stream), (Bytes{'c', 'a', 'f', 0xE9, ' ', 0xA0}));
-    EXPECT_EQ(decodeStream(stream).bytes, input);
+    EXPECT_EQ(text.decode(stream).bytes, input);
 }
 
 // A high byte that is not a 0xC2/0xC3 pair makes the encoder start over
@@ -174,28 +171,24 @@ TEST_F(WordEncoderTest, RestartWithoutUtf8) {
         {0xFF},
     };
     for (const Bytes& input : cases) {
-        const Bytes stream = encodeWith(kPure | OPTION_UTF8 | OPTION_EOL_CODING, input);
+        const Bytes stream = text.encodeWith(kPure | OPTION_UTF8 | OPTION_EOL_CODING, input);
         EXPECT_EQ(stream[5] & 0x10, 0) << stringOf(input);
-        EXPECT_FALSE(textTransform().textOptions & OPTION_UTF8);
-        EXPECT_FALSE(textTransform().restartRequested);
-        const std::uint32_t length = (std::uint32_t{stream[0]} << 24) | (std::uint32_t{stream[1]} << 16) |
-                                     (std::uint32_t{stream[2]} << 8) | stream[3];
-        EXPECT_EQ(length, stream.size());
-        EXPECT_EQ(decodeStream(stream).bytes, input);
+        EXPECT_EQ(readBigEndian32(stream.data()), stream.size());
+        EXPECT_EQ(text.decode(stream).bytes, input);
     }
 }
 
 TEST_F(WordEncoderTest, LongWordsAreCutInto1023LetterPieces) {
     const std::string word(1500, 'k');
-    const Bytes stream = encodeWith(kCaps, bytesOf(word + " " + std::string(1100, 'Q')));
-    EXPECT_EQ(stringOf(decodeStream(stream).bytes), word + " " + std::string(1100, 'Q'));
+    const Bytes stream = text.encodeWith(kCaps, bytesOf(word + " " + std::string(1100, 'Q')));
+    EXPECT_EQ(stringOf(text.decode(stream).bytes), word + " " + std::string(1100, 'Q'));
 }
 
 // With word modelling a NUL right after a line feed under the line-feed space
 // rule reads as "no pending character" and is lost; verification rejects it.
 TEST_F(WordEncoderTest, NulAfterLineFeedIsLostUnderLineFeedSpaceRule) {
     const Bytes input{'a', '\n', 0, 'b'};
-    const Bytes decoded = decodeStream(encodeWith(kPure | OPTION_LF_SPACE_SWAP, input)).bytes;
+    const Bytes decoded = text.decode(text.encodeWith(kPure | OPTION_LF_SPACE_SWAP, input)).bytes;
     EXPECT_NE(decoded, input);
 }
 

@@ -55,7 +55,7 @@ void BitmapModel::recognise() {
             rowBytes_ = wrapMul(static_cast<std::int32_t>(static_cast<std::uint32_t>(wrapAdd(width, 3)) & ~3u), 3);
             if (rowBytes_ < 0x30000 && height < 0x10000) {
                 imageEnd_ = wrapAdd(pos, wrapMul(rowBytes_, height));
-                imageNotice("BMP %dx%d ", rowBytes_ / 3, height);
+                reportImage(state_, ImageKind::Bmp, rowBytes_ / 3, height);
             } else {
                 imageEnd_ = pos;
             }
@@ -106,7 +106,7 @@ void BitmapModel::scanTiffDirectory() {
     // As written, the notice depends only on imageEnd lying ahead, whether or
     // not this directory was accepted.
     if (imageEnd_ > pos) {
-        imageNotice("TIFF %dx%dx%d ", width, height, samples);
+        reportImage(state_, ImageKind::Tiff, width, height, samples);
     } else {
         rowBytes_ = 0;
         tiffStart_ = 0;

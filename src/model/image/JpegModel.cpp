@@ -130,7 +130,7 @@ bool JpegModel::setUpScan(bool& stop) {
     if (largestH == 0 || largestH > 10) return false;
     const int width = be16(std::int64_t{sofPos_} + 7);
     const int height = be16(std::int64_t{sofPos_} + 5);
-    imageNotice("JPEG %dx%d ", width, height);
+    reportImage(coding_, ImageKind::Jpeg, width, height);
     mcuColumns_ = (width - 1) / (8 * largestH) + 1;
     if (mcuColumns_ < 1) return false;
     column_ = 0;

@@ -13,15 +13,19 @@ namespace {
 
 constexpr int kActiveInputs = 6 + 6 * 8;  // six direct maps, eight contexts
 
-// Feeds bytes to a bitmap model, capturing the notices it prints.
+// Feeds bytes to a bitmap model, keeping the image notices it gives.
 struct BitmapDriver : ModelDriver<BitmapModel> {
-    BitmapDriver() : ModelDriver<BitmapModel>(1) { bytes(filler(16)); }
-    // Feeds the bytes and returns what the model printed meanwhile.
-    std::string feed(const Bytes& data) {
-        ::testing::internal::CaptureStdout();
-        bytes(data);
-        return ::testing::internal::GetCapturedStdout();
+    BitmapDriver() : ModelDriver<BitmapModel>(1) {
+        state.images = &notices;
+        bytes(filler(16));
     }
+    // Feeds the bytes and returns the notices given meanwhile.
+    std::string feed(const Bytes& data) {
+        notices.take();
+        bytes(data);
+        return notices.take();
+    }
+    RecordingImageReporter notices;
     std::int32_t position() const { return state.position; }
 };
 

@@ -13,7 +13,30 @@
 #include <string>
 #include <vector>
 
+#include "model/ImageNotice.hpp"
+
 namespace korvo::testing {
+
+// Keeps the image notices the models give, one "BMP 100x50 " (or "TIFF
+// WxHxS ", "JPEG WxH ") each.
+class RecordingImageReporter : public ImageReporter {
+public:
+    void imageFound(ImageKind kind, int width, int height, int samples) override {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        if (kind == ImageKind::Bmp) notices += "BMP " + size + " ";
+        if (kind == ImageKind::Tiff) notices += "TIFF " + size + "x" + std::to_string(samples) + " ";
+        if (kind == ImageKind::Jpeg) notices += "JPEG " + size + " ";
+    }
+    // The notices so far; taking them clears them.
+    std::string take() {
+        std::string taken;
+        taken.swap(notices);
+        return taken;
+    }
+
+private:
+    std::string notices;
+};
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "model/CodingHarness.hpp"
-#include "model/ImageNotice.hpp"
 #include "model/image/ImageFixtures.hpp"
 
 namespace korvo::testing {
@@ -14,9 +13,6 @@ namespace {
 
 class ImageRoundTrip : public ::testing::TestWithParam<int> {
 protected:
-    static void SetUpTestSuite() { silenceImageNotices(true); }
-    static void TearDownTestSuite() { silenceImageNotices(false); }
-
     // Codes the pieces and expects them back; returns the coded size.
     std::int64_t expectRoundTrip(const std::vector<CodedPiece>& pieces) {
         const RoundTripResult r = codeRoundTrip(GetParam(), pieces);

@@ -17,15 +17,16 @@ namespace korvo::testing {
 namespace {
 
 struct JpegDriver : ModelDriver<JpegModel> {
-    explicit JpegDriver(int level = 1) : ModelDriver<JpegModel>(level) {}
-    // Feeds the bytes; returns the notices printed and counts the bits for
-    // which the model added its input.
+    explicit JpegDriver(int level = 1) : ModelDriver<JpegModel>(level) { state.images = &notices; }
+    // Feeds the bytes; returns the image notices given and counts the bits
+    // for which the model added its input.
     std::string feed(const Bytes& data, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-        ::testing::internal::CaptureStdout();
+        notices.take();
         for (std::size_t i = from; i < std::min(to, data.size()); ++i)
             for (int k = 7; k >= 0; --k) modelledBits += bit((data[i] >> k) & 1);
-        return ::testing::internal::GetCapturedStdout();
+        return notices.take();
     }
+    RecordingImageReporter notices;
     std::size_t modelledBits = 0;
 };
 
@@ -323,7 +324,6 @@ TEST(ImageModels, SurviveHostileInput) {
     };
     JpegDriver jpeg(0);
     ModelDriver<BitmapModel> bitmap(0);
-    ::testing::internal::CaptureStdout();
     for (int round = 0; round < 60; ++round) {
         for (const char* name : files) {
             Bytes data = imageFixture(name);
@@ -353,7 +353,6 @@ TEST(ImageModels, SurviveHostileInput) {
             for (std::uint8_t c : *piece) bitmap.byte(c);
         for (int k = 0; k < 200; ++k) bitmap.byte(static_cast<int>(next() & 255));
     }
-    ::testing::internal::GetCapturedStdout();
 }
 
 TEST(JpegSlotTable, IsNineBytesPerSlotAndBooked) {

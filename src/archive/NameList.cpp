@@ -1,10 +1,11 @@
-#include "driver/NameList.hpp"
+#include "archive/NameList.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "archive/SystemError.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
-#include "driver/ExtractionPath.hpp"
+#include "archive/ExtractionPath.hpp"
 
 namespace korvo {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/ProgramFlow.hpp"
+#include "cli/Program.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);

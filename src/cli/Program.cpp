@@ -1,4 +1,4 @@
-#include "driver/ProgramFlow.hpp"
+#include "cli/Program.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -12,18 +12,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/SystemError.hpp"
 #include "coder/ArithmeticCoder.hpp"
-#include "driver/ExitRequest.hpp"
-#include "driver/ExtractionPath.hpp"
-#include "driver/MakeFilter.hpp"
-#include "driver/NameList.hpp"
-#include "driver/ReadLine.hpp"
+#include "archive/EntryCoding.hpp"
+#include "archive/ExtractionPath.hpp"
+#include "filters/MakeFilter.hpp"
+#include "archive/NameList.hpp"
+#include "archive/ReadLine.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/File.hpp"
-#include "textfilter/TextTransform.hpp"
+#include "platform/RunFailed.hpp"
+#include "cli/ConsoleReporter.hpp"
+#include "filters/SegmentType.hpp"
+#include "textfilter/TextRun.hpp"
 
 #ifndef KORVO_VERSION
 #define KORVO_VERSION "0.1.0"
@@ -98,10 +102,10 @@ void installSignalHandlers() {
     std::signal(SIGPIPE, onTerminatingSignal);
 }
 
-std::int32_t sortKey(int type, const TextDetectionResults& text) {
+std::int32_t sortKey(int type, const TextDetection& text) {
     std::int64_t inner = 524271 - 16 * std::int64_t{text.mainDictIndex} - 128 * std::int64_t{type} -
                          std::int64_t{text.shortDictIndex};
-    auto key = static_cast<std::uint32_t>(2048 * inner - text.textOptions);
+    auto key = static_cast<std::uint32_t>(2048 * inner - text.options);
     return static_cast<std::int32_t>(key);
 }
 
@@ -129,7 +133,7 @@ void writeHeaderLine(File& archive, const std::string& name, std::int64_t& total
         std::fflush(stdout);
         std::fprintf(stderr, "File sizes must total less than 2 gigabytes\n");
         archive.writeText("-1\tError: over 2 GB\r\n");
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     archive.writeText(std::to_string(size) + "\t" + name + "\r\n");
 }
@@ -149,19 +153,19 @@ std::vector<std::string> readNamesFromInput() {
 // Creates the new archive under a temporary name and writes its header.
 // Returns the temporary path.
 std::string createArchive(const std::string& archiveName, char levelChar, const std::vector<std::string>& given,
-                          CodingState& state) {
+                          TextRun& text) {
     std::string temp = archiveName + ".korvo-XXXXXX";
     if (temp.size() >= sizeof pendingArchive) {
         errno = ENAMETOOLONG;
         reportSystemError(archiveName);
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     std::vector<char> pattern(temp.begin(), temp.end());
     pattern.push_back(0);
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         reportSystemError(archiveName);
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     temp.assign(pattern.data());
     std::strcpy(pendingArchive, temp.c_str());
@@ -171,7 +175,7 @@ std::string createArchive(const std::string& archiveName, char levelChar, const 
     std::FILE* stream = ::fdopen(fd, "wb");
     if (!stream) {
         reportSystemError(archiveName);
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     File archive(stream);
     archive.writeText(std::string("korvo -") + levelChar + "\r\n");
@@ -190,20 +194,18 @@ std::string createArchive(const std::string& archiveName, char levelChar, const 
 
     std::multimap<std::int32_t, std::string> ordered;
     for (const std::string& name : names) {
-        makeFilter(&name, nullptr, state);
-        ordered.emplace(sortKey(state.segmentType, lastTextDetection()), name);
+        const SegmentType type = classifyFile(name, text);
+        ordered.emplace(sortKey(segmentCode(type), text.detection), name);
     }
     std::int64_t total = 0;
     for (const auto& entry : ordered) writeHeaderLine(archive, entry.second, total);
     archive.putByte(0x1A);
     if (!archive.close()) {
         reportSystemError(archiveName);
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     return temp;
 }
-
-bool textStreamCorrupt() { return abortText || textDecodeFailed; }
 
 int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     std::vector<std::string> args = arguments;
@@ -241,6 +243,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     // any other write error, instead of the signal ending the run.
     std::signal(SIGXFSZ, SIG_IGN);
     CodingState state;
+    TextRun text;
+    ConsoleReporter report;
+    state.images = &report;
+    const FilterContext context{state, text, report};
     File archive = File::open(archiveName, "rb");
     const bool extracting = archive.isOpen();
     std::string tempName;
@@ -253,11 +259,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
             return 1;
         }
         installSignalHandlers();
-        tempName = createArchive(archiveName, levelChar, fileNames, state);
+        tempName = createArchive(archiveName, levelChar, fileNames, text);
         archive = File::open(tempName, "r+b");
         if (!archive) {
             reportSystemError(archiveName);
-            throw ExitRequest{1};
+            throw RunFailed{};
         }
     }
 
@@ -265,7 +271,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     if (!first || first->compare(0, 7, "korvo -") != 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s: not a korvo file\n", archiveName.c_str());
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     int level = first->empty() ? -1 : static_cast<unsigned char>(first->back()) - '0';
     if (level < 0 || level > 9) level = kDefaultLevel;
@@ -280,7 +286,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         if (c < 0) {
             std::fflush(stdout);
             std::fprintf(stderr, "Archive %s is incomplete\n", archiveName.c_str());
-            throw ExitRequest{1};
+            throw RunFailed{};
         }
     } else {
         archive.seekEnd();
@@ -323,19 +329,19 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         if (extracting) {
             state.segmentType = 0;
             state.segmentType = coder.decompressByte();
-            std::unique_ptr<Filter> filter = makeFilter(nullptr, &coder, state);
+            std::unique_ptr<Filter> filter = makeFilter(state.segmentType, &coder, context);
             bool complete;
             if (outside) {
                 std::fflush(stdout);
                 std::fprintf(stderr, "%s: refusing to write outside the current directory\n", name.c_str());
-                complete = filter->skipFile(size);
+                complete = skipEntry(*filter, size);
             } else if (file) {
-                complete = filter->compareFile(file, size);
+                complete = compareEntry(*filter, file, size);
             } else {
                 File output;
                 ExtractionOpen opened = createExtractedFile(name, output);
                 if (opened == ExtractionOpen::Created) {
-                    complete = filter->extractFile(output, size);
+                    complete = extractEntry(*filter, output, size);
                     if (!output.close()) {
                         reportSystemError(name);
                         exitCode = 1;
@@ -347,7 +353,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
                     } else {
                         reportSystemError(name);
                     }
-                    complete = filter->skipFile(size);
+                    complete = skipEntry(*filter, size);
                 }
             }
             filter.reset();
@@ -359,11 +365,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         } else {
             if (!file) {
                 reportSystemError(name);
-                throw ExitRequest{1};
+                throw RunFailed{};
             }
-            state.segmentType = 0;
-            std::unique_ptr<Filter> filter = makeFilter(&name, &coder, state);
-            filter->compressFile(file, size);
+            state.segmentType = segmentCode(classifyFile(name, text));
+            std::unique_ptr<Filter> filter = makeFilter(state.segmentType, &coder, context);
+            compressEntry(*filter, file, size);
             std::printf(" -> %4d   \n", static_cast<int>(archive.tell() - bodyPosition));
         }
         file.close();
@@ -394,16 +400,16 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
 
     if (!archive.close()) {
         reportSystemError(archiveName);
-        throw ExitRequest{1};
+        throw RunFailed{};
     }
     if (!extracting) {
         if (std::rename(tempName.c_str(), archiveName.c_str()) != 0) {
             reportSystemError(archiveName);
-            throw ExitRequest{1};
+            throw RunFailed{};
         }
         pendingArchive[0] = 0;
     }
-    if (textStreamCorrupt()) exitCode = 1;
+    if (text.streamFailed()) exitCode = 1;
     return exitCode;
 }
 
@@ -411,16 +417,12 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
 
 int runKorvo(const std::vector<std::string>& arguments) {
     const std::int64_t start = clockMilliseconds();
-    // The text decoder's failure flags are process-wide: a run must not
-    // inherit them from an earlier run in the same process.
-    abortText = false;
-    textDecodeFailed = false;
     saveSignalHandlers();
     int code;
     try {
         code = run(arguments, start);
-    } catch (const ExitRequest& request) {
-        code = request.code;
+    } catch (const RunFailed&) {
+        code = 1;
     } catch (const OutOfMemory&) {
         std::fflush(stdout);
         std::fprintf(stderr, "Out of memory\n");

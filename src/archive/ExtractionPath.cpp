@@ -1,4 +1,4 @@
-#include "driver/ExtractionPath.hpp"
+#include "archive/ExtractionPath.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/ReadLine.hpp"
+#include "archive/ReadLine.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {

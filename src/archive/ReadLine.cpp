@@ -1,0 +1,26 @@
+#include "archive/ReadLine.hpp"
+
+#include "platform/DecimalNumber.hpp"
+
+namespace korvo {
+
+std::optional<std::string> readLine(File& stream) {
+    std::string line;
+    for (;;) {
+        const int c = stream.getByte();
+        if (c < 0 || c == 0x1A) return std::nullopt;
+        if (c == '\n') return line;
+        if (c == '\r') continue;
+        if (line.size() == kMaxLineBytes) return line;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+std::int32_t parseEntrySize(const std::string& line) {
+    constexpr std::int64_t kLimit = INT32_MAX;
+    const std::int64_t value = parseLeadingDecimal(line, LeadingBlanks::WhiteSpace, kLimit + 1);
+    if (value > kLimit || value < -kLimit) return -1;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace korvo

@@ -1,0 +1,16 @@
+#include "archive/SystemError.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace korvo {
+
+void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
+
+void reportSystemError(const std::string& name, int errorNumber) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errorNumber));
+}
+
+}  // namespace korvo

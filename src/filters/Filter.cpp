@@ -1,0 +1,34 @@
+#include "filters/Filter.hpp"
+
+#include "coder/ArithmeticCoder.hpp"
+#include "filters/FilterReporter.hpp"
+#include "model/CodingState.hpp"
+
+namespace korvo {
+
+int Filter::sourceByte() {
+    ++bytesRead;
+    if (transformed_) return transformed_->getByte();
+    return coder->decompressByte();
+}
+
+bool Filter::verify(File& input, std::int32_t size, File& stream, std::int64_t written) {
+    verifyFrom(stream);
+    for (std::int32_t i = 0; i < size; ++i) {
+        const int original = input.getByte();
+        const int decoded = decode();
+        if (original != decoded) {
+            report.transformDiffers(state.segmentType, i, original, decoded);
+            return false;
+        }
+    }
+    if (bytesRead != written) {
+        report.transformMisread(state.segmentType, bytesRead, written);
+        return false;
+    }
+    return true;
+}
+
+bool Filter::sourceExhausted() const { return !transformed_ && coder && coder->truncated(); }
+
+}  // namespace korvo

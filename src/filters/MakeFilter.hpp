@@ -1,0 +1,13 @@
+// makeFilter: the filter for a segment type code (any unknown code is read
+// as untransformed).
+#pragma once
+
+#include <memory>
+
+#include "filters/Filter.hpp"
+
+namespace korvo {
+
+std::unique_ptr<Filter> makeFilter(int segmentType, ArithmeticCoder* coder, const FilterContext& context);
+
+}  // namespace korvo

@@ -1,0 +1,44 @@
+// Dictionary: the tables of one dictionary load, owned by the encoder or the
+// decoder that made it: the charset pairs, the chosen pair, the word table
+// with its hash index, the byte classes and the codeword space. A load reads
+// one main and/or one short dictionary file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/File.hpp"
+#include "textfilter/ByteClasses.hpp"
+#include "textfilter/CharsetTables.hpp"
+#include "textfilter/CodewordSpace.hpp"
+#include "textfilter/TextReporter.hpp"
+#include "textfilter/WordHash.hpp"
+#include "textfilter/WordTable.hpp"
+
+namespace korvo {
+
+class Dictionary {
+public:
+    // Loads the dictionaries for a stream coded with `options` (either path
+    // may be null; a lone short dictionary is loaded in the place of the main
+    // one; without OPTION_USE_DICTIONARY nothing is read). With
+    // `sampleCounts` (the byte counts of detection's sample) the charset pair
+    // is chosen from them, as the encoder does; without, `charsetIndex` is
+    // kept, as the decoder does with the pair its stream header names.
+    // Returns false on failure, after reporting it.
+    bool load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
+              const std::int32_t* sampleCounts, TextReporter& report);
+
+    CharsetTables charsets;
+    int charsetIndex = 0;
+    WordTable words;
+    WordHash wordHash;
+    ByteClasses classes;
+    CodewordSpace space;
+};
+
+// Line 1 of a dictionary file: a decimal number (optional leading spaces and
+// sign); 0 when the line holds none. The rest of the line is skipped.
+std::int64_t readHeaderNumber(File& file);
+
+}  // namespace korvo

@@ -1,0 +1,33 @@
+// DictionaryName: how dictionary files are named. A main dictionary is
+// "tvx-" + tag + ".dic", a short one "tvx-short-" + tag + ".dic"; a stream
+// header stores only the tags.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korvo {
+
+constexpr std::string_view kMainDictionaryPrefix = "tvx-";
+constexpr std::string_view kShortDictionaryPrefix = "tvx-short-";
+constexpr std::string_view kDictionarySuffix = ".dic";
+// The shell pattern that finds every dictionary file.
+constexpr std::string_view kDictionaryPattern = "tvx-*.dic";
+
+inline bool isShortDictionaryName(const std::string& name) { return name.rfind(kShortDictionaryPrefix, 0) == 0; }
+
+// Where a name's tag starts, and how long the tag of a name of that kind is
+// (at most 0 when the name is too short to hold one).
+constexpr std::size_t tagStart(bool isShort) {
+    return isShort ? kShortDictionaryPrefix.size() : kMainDictionaryPrefix.size();
+}
+inline int tagLength(const std::string& name, bool isShort) {
+    return static_cast<int>(name.size()) - static_cast<int>(tagStart(isShort) + kDictionarySuffix.size());
+}
+
+// The file name of a dictionary with the given tag.
+inline std::string dictionaryFileName(const std::string& tag, bool isShort) {
+    return std::string(isShort ? kShortDictionaryPrefix : kMainDictionaryPrefix) + tag + std::string(kDictionarySuffix);
+}
+
+}  // namespace korvo

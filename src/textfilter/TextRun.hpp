@@ -1,0 +1,78 @@
+// TextRun: what the text transform keeps from one file to the next within
+// one run of the program. The archive layer creates one per run and passes
+// it down; everything else of the transform belongs to one encoder or one
+// decoder and dies with it.
+//
+// Each field below changes what later files become, which is why it lives
+// across files: the file order of a new archive is keyed by the last
+// detection's choices (also for files that skip detection), detection
+// favours the previous short dictionary and folds letters to lower case with
+// the charset tables of the most recent dictionary load (the verification
+// decoder's included), and after a corrupt stream the run transforms no
+// further text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "textfilter/CharsetTables.hpp"
+#include "textfilter/DictionaryCatalog.hpp"
+
+namespace korvo {
+
+// The choices of one text detection: the option word, the main and short
+// dictionaries (catalogue indices, -1 for none) with the lengths of their
+// tags, and the byte counts of the sample that choose a charset pair.
+struct TextDetection {
+    std::int32_t options = 0;
+    std::int32_t mainDictIndex = 0;
+    std::int32_t shortDictIndex = 0;
+    std::int32_t mainTagLength = 0;
+    std::int32_t shortTagLength = 0;
+    std::int32_t sampleByteCounts[256] = {};
+};
+
+// How a decoded stream ended.
+enum class DecodeStatus {
+    Ok,
+    Corrupt,            // a damaged stream; reported
+    DictionaryMissing,  // a complete stream whose dictionary could not be loaded; reported
+    Undecodable,        // a stream left incomplete by its encoder: nothing to decode, nothing wrong stored
+};
+
+class TextRun {
+public:
+    // `dictionaryDirectory` is where the dictionaries are looked for; a '/'
+    // is added when it does not end with one.
+    explicit TextRun(std::string dictionaryDirectory = defaultDictionaryDirectory());
+
+    const std::string& dictionaryDirectory() const { return directory_; }
+
+    // Builds the catalogue while it holds no sample word (so a directory
+    // without dictionaries is searched again for the next file).
+    void discoverDictionaries();
+
+    // Keeps the charset tables of a dictionary load that has just ended.
+    void loadEnded(const CharsetTables& charsets) { foldingCharsets = charsets; }
+
+    // Takes note of how a stream's decoding ended.
+    void streamDecoded(DecodeStatus status);
+    // True once a stream of the run was corrupt: later streams are neither
+    // encoded nor decoded.
+    bool corruptStreamMet() const { return corruptStreamMet_; }
+    // True when a stream was corrupt or could not be decoded for want of its
+    // dictionary: the run ends with a failure.
+    bool streamFailed() const { return corruptStreamMet_ || dictionaryMissingMet_; }
+
+    DictionaryCatalog catalog;
+    TextDetection detection;
+    std::int32_t previousShortDictIndex = -1;
+    CharsetTables foldingCharsets;
+
+private:
+    std::string directory_;
+    bool corruptStreamMet_ = false;
+    bool dictionaryMissingMet_ = false;
+};
+
+}  // namespace korvo
