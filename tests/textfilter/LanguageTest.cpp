@@ -127,7 +127,8 @@ std::string offBlockStarts(std::string text) {
     return text;
 }
 
-const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl", "cs", "ru"};
+const char* const kLanguages[] = {"en", "de", "fr", "es", "it", "pt", "pl", "cs", "ru", "nl",
+                                   "sv", "da", "no", "fi", "hu", "sk", "ro", "bg"};
 
 class LanguageTest : public ::testing::Test {
 protected:
@@ -164,14 +165,20 @@ TEST_F(LanguageTest, EveryLanguageInEveryEncoding) {
         const std::string text = sentences(d, 60000, 11);
         check(text, name, 0, name);
         for (int k = 1; k <= 4; ++k) {
-            if (d.pairs[static_cast<std::size_t>(k)].second.empty()) continue;
-            check(inPair(d, text, k), name, k, name + " pair " + std::to_string(k));
+            const auto& pair = d.pairs[static_cast<std::size_t>(k)];
+            if (pair.second.empty()) continue;
+            // Where two encodings put every letter of the language on the
+            // same bytes (Hungarian and Romanian in ISO-8859-2 and
+            // Windows-1250), the first of the equal pairs wins the tie.
+            int expected = 0;
+            while (d.pairs[static_cast<std::size_t>(expected)] != pair) ++expected;
+            check(inPair(d, text, k), name, expected, name + " pair " + std::to_string(k));
         }
     }
 }
 
 TEST_F(LanguageTest, Utf8TextOfLatin1Languages) {
-    for (const char* tag : {"de", "fr", "es", "it", "pt"}) {
+    for (const char* tag : {"de", "fr", "es", "it", "pt", "nl", "sv", "da", "no", "fi"}) {
         const std::string name = std::string("tvx-") + tag + ".dic";
         const ShippedDictionary d = readShipped(std::string(KORVO_SOURCE_DIR) + "/TextFilter/" + name);
         const std::string text = offBlockStarts(latin1ToUtf8(sentences(d, 60000, 12, true)));
