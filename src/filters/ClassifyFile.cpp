@@ -27,8 +27,12 @@ void classifyFile(const std::string& name, CodingState& state) {
     state.segmentType = 0;
     File file = File::open(name, "rb");
     if (!file) return;
+    // Two bytes tell most files apart; more are read only for what may be
+    // an ELF file, so that a short pipe is never waited on for bytes it
+    // does not have.
     std::uint8_t header[kExecutableSignatureBytes];
-    const std::size_t length = file.read(header, sizeof header);
+    std::size_t length = file.read(header, 2);
+    if (length == 2 && header[0] == 0x7F && header[1] == 'E') length += file.read(header + 2, sizeof header - 2);
     if (isX86Executable(header, length)) {
         state.segmentType = 2;
         return;
