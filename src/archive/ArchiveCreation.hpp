@@ -1,0 +1,36 @@
+// Creating a new archive: it is written under a temporary name beside its
+// final name ("<archive>.korvo-XXXXXX") and renamed into place only when the
+// run has completed. The header lists the files in sortKey order, so every
+// file is classified once before the header is written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/File.hpp"
+
+namespace korvo {
+
+class TextRun;
+
+// The pattern of the temporary name of a new archive; its length is that of
+// the temporary path.
+std::string temporaryArchivePattern(const std::string& archiveName);
+
+struct NewArchive {
+    std::string temporaryPath;
+    File file;  // open for writing at its start
+};
+
+// Creates the temporary file of a new archive with the permissions a new
+// file gets (0666 under the umask). On failure reports it under the archive's
+// name and the run fails.
+NewArchive createTemporaryArchive(const std::string& archiveName);
+
+// Writes the whole header of a new archive and closes it: the identification
+// line, the names (a directory stands for the regular files below it; the
+// archive itself is never one of its files) in sortKey order, and the 0x1A.
+void writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
+                    const std::vector<std::string>& names, TextRun& text);
+
+}  // namespace korvo

@@ -1,0 +1,33 @@
+// The one place where the archive meets the filters: the classification of a
+// file (its transform and its place in the header) and the coding of one
+// entry with the filter of its segment type. Each entry gets a fresh filter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "archive/EntryAction.hpp"
+#include "filters/Filter.hpp"
+#include "platform/File.hpp"
+
+namespace korvo {
+
+class ArithmeticCoder;
+class TextRun;
+
+// Classifies the named file (text detection included) for the ordering of a
+// new archive and returns its sortKey.
+std::int32_t orderKey(const std::string& name, TextRun& text);
+
+// Classifies the file again and codes its type byte and bytes (transformed
+// when the transform verifies) into the body.
+void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
+                        const FilterContext& context);
+
+// Decodes the entry's type byte, then its `size` bytes with the procedure of
+// `action` (Extract into `file`, Compare with `file`, Skip). False when the
+// archive ended before the entry did.
+bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
+                 const FilterContext& context);
+
+}  // namespace korvo

@@ -1,0 +1,42 @@
+#include "archive/HeaderWriter.hpp"
+
+#include <cstdio>
+
+#include "archive/ReadLine.hpp"
+#include "archive/SystemError.hpp"
+#include "platform/RunFailed.hpp"
+
+namespace korvo {
+
+void writeIdentification(File& archive, char levelChar) {
+    archive.writeText(std::string("korvo -") + levelChar + "\r\n");
+}
+
+bool storableName(const std::string& name, std::int64_t size) {
+    if (name.find_first_of(std::string("\n\r\x1A", 3)) != std::string::npos) return false;
+    return std::to_string(size).size() + 1 + name.size() <= kMaxLineBytes;
+}
+
+void writeHeaderLine(File& archive, const std::string& name, std::int64_t& total) {
+    File file = File::open(name, "rb");
+    if (!file) {
+        reportSystemError(name);
+        return;
+    }
+    const std::int64_t size = file.size();
+    if (!storableName(name, size)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: name cannot be stored in an archive, left out\n", name.c_str());
+        return;
+    }
+    total += size;
+    if (size < 0 || total > INT32_MAX) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "File sizes must total less than 2 gigabytes\n");
+        archive.writeText("-1\tError: over 2 GB\r\n");
+        throw RunFailed{};
+    }
+    archive.writeText(std::to_string(size) + "\t" + name + "\r\n");
+}
+
+}  // namespace korvo
