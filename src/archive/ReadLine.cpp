@@ -16,6 +16,30 @@ std::optional<std::string> readLine(File& stream) {
     }
 }
 
+WholeLine readWholeLine(File& stream) {
+    WholeLine line{{}, LineEnd::Newline};
+    for (;;) {
+        const int c = stream.getByte();
+        if (c < 0) {
+            line.end = LineEnd::EndOfStream;
+            return line;
+        }
+        if (c == 0x1A) {
+            line.end = LineEnd::Marker;
+            return line;
+        }
+        if (c == '\n') {
+            return line;
+        }
+        if (c == '\r') continue;
+        if (line.text.size() == kMaxLineBytes) {
+            line.end = LineEnd::TooLong;
+            continue;
+        }
+        line.text.push_back(static_cast<char>(c));
+    }
+}
+
 std::int32_t parseEntrySize(const std::string& line) {
     constexpr std::int64_t kLimit = INT32_MAX;
     const std::int64_t value = parseLeadingDecimal(line, LeadingBlanks::WhiteSpace, kLimit + 1);

@@ -16,6 +16,23 @@ constexpr std::size_t kMaxLineBytes = 511;
 
 std::optional<std::string> readLine(File& stream);
 
+// How readWholeLine ended.
+enum class LineEnd {
+    Newline,      // a line feed: a complete line
+    TooLong,      // more than kMaxLineBytes bytes: read on to its line feed, kept only in part
+    Marker,       // the byte 0x1A came before a line feed
+    EndOfStream,  // the stream ended before a line feed
+};
+
+struct WholeLine {
+    std::string text;  // at most kMaxLineBytes bytes, carriage returns dropped
+    LineEnd end;
+};
+
+// Reads one line whole: a line longer than the limit is never split into a
+// second line, and the caller learns why a line is not complete.
+WholeLine readWholeLine(File& stream);
+
 // The size of an entry line: its leading decimal number (leading white space
 // and one sign allowed, 0 without digits); a value outside 32 bits counts as
 // negative, which ends the list of entries.

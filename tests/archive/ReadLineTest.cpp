@@ -52,5 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
         ReadLineCase{"Empty", "", {}}),
     [](const ::testing::TestParamInfo<ReadLineCase>& info) { return info.param.label; });
 
+// readWholeLine never splits a line: a long one is reported whole, and the
+// line after it is read as it stands.
+TEST(ReadWholeLine, ReportsHowEachLineEnded) {
+    File file = File::temporary();
+    file.writeText("short\r\n" + k511 + "\n" + k511 + "Qtail\nnext\n" + "cut\x1A" + "after");
+    file.rewind();
+    const struct {
+        std::string text;
+        LineEnd end;
+    } expected[] = {
+        {"short", LineEnd::Newline}, {k511, LineEnd::Newline},    {k511, LineEnd::TooLong},
+        {"next", LineEnd::Newline},  {"cut", LineEnd::Marker},    {"after", LineEnd::EndOfStream},
+        {"", LineEnd::EndOfStream},
+    };
+    for (const auto& want : expected) {
+        const WholeLine line = readWholeLine(file);
+        EXPECT_EQ(line.text, want.text);
+        EXPECT_EQ(line.end, want.end) << want.text;
+    }
+}
+
 }  // namespace
 }  // namespace korvo

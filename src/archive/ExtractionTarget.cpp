@@ -1,0 +1,60 @@
+#include "archive/ExtractionTarget.hpp"
+
+#include <cerrno>
+
+namespace korvo {
+
+PathStatus openExistingEntry(const DirectoryHandle& base, const std::string& name, File& file) {
+    if (!staysBelow(name)) return PathStatus::Outside;
+    DirectoryHandle parent;
+    std::string leaf;
+    const PathStatus status = base.openParent(name, false, parent, leaf);
+    if (status != PathStatus::Ok) return status;
+    return parent.openFile(leaf, file);
+}
+
+PathStatus ExtractionTarget::create(const DirectoryHandle& base, const std::string& name) {
+    discard();
+    if (!staysBelow(name)) return PathStatus::Outside;
+    PathStatus status = base.openParent(name, true, parent_, leaf_);
+    if (status != PathStatus::Ok) return status;
+    status = parent_.createTemporaryBeside(leaf_, temporaryLeaf_, file_);
+    if (status != PathStatus::Ok) {
+        temporaryLeaf_.clear();
+        return status;
+    }
+    pending_.track(parent_.descriptor(), temporaryLeaf_);
+    return PathStatus::Ok;
+}
+
+PathStatus ExtractionTarget::commit() {
+    if (temporaryLeaf_.empty()) {
+        errno = EBADF;
+        return PathStatus::Failed;
+    }
+    if (!file_.close()) {
+        const int reason = errno ? errno : EIO;
+        discard();
+        errno = reason;
+        return PathStatus::Failed;
+    }
+    const PathStatus status = parent_.renameNoReplace(temporaryLeaf_, leaf_);
+    if (status != PathStatus::Ok) {
+        const int reason = errno;
+        discard();
+        errno = reason;
+        return status;
+    }
+    pending_.forget();
+    temporaryLeaf_.clear();
+    return PathStatus::Ok;
+}
+
+void ExtractionTarget::discard() {
+    if (file_.isOpen()) file_.close();
+    if (!temporaryLeaf_.empty()) parent_.removeFile(temporaryLeaf_);
+    pending_.forget();
+    temporaryLeaf_.clear();
+}
+
+}  // namespace korvo
