@@ -1,8 +1,8 @@
-// The body of an archive, coded entry by entry in header order with one
-// coder: every entry line is read from the header, printed ("size TAB name:
-// "), and its segment is compressed (a new archive) or decoded by the entry's
-// action (an existing one). The header and the body are read through the same
-// stream, so each step seeks to the position it left.
+// The body of a new archive, coded entry by entry in header order with one
+// coder: every entry line is read back from the header, printed ("size TAB
+// name: "), and its file compressed. The header and the body are read
+// through the same stream, so each step seeks to the position it left. (An
+// existing archive's body is decoded by extractBody.)
 #pragma once
 
 #include <cstdint>
@@ -17,13 +17,13 @@ struct FilterContext;
 
 struct BodySummary {
     std::int64_t total = 0;  // the sum of the sizes of the entries coded
-    bool failed = false;     // an entry could not be written, or the body is truncated
+    bool failed = false;     // an entry ended neither extracted nor identical, or the body is damaged
 };
 
 // `headerPosition` is the start of the first entry line; the coder has been
 // created on `archive` just after the header. Ends with the coder's flush.
-// A new archive's file that cannot be opened fails the run.
-BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, bool extracting,
-                     ArithmeticCoder& coder, const FilterContext& context);
+// A file that cannot be opened fails the run.
+BodySummary codeBody(File& archive, std::int64_t headerPosition, ArithmeticCoder& coder,
+                     const FilterContext& context);
 
 }  // namespace korvo

@@ -1,36 +1,53 @@
 #include "archive/EntryAction.hpp"
 
-#include <cstdio>
-
-#include "archive/ExtractionPath.hpp"
-#include "archive/SystemError.hpp"
+#include <cerrno>
+#include <cstring>
 
 namespace korvo {
 
 namespace {
 
-EntryTarget refuseOutside(const std::string& name) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: refusing to write outside the current directory\n", name.c_str());
-    return {EntryAction::Skip, File()};
+EntryTarget skip(PathStatus status) {
+    EntryTarget target{EntryAction::Skip, File(), pathProblem(status)};
+    target.notCompared = status == PathStatus::SymbolicLink;
+    return target;
 }
 
 }  // namespace
 
-EntryTarget chooseTarget(const std::string& name) {
-    if (!isSafeExtractionName(name)) return refuseOutside(name);
-    if (File existing = File::open(name, "rb")) return {EntryAction::Compare, std::move(existing)};
-    File output;
-    switch (createExtractedFile(name, output)) {
-    case ExtractionOpen::Created:
-        return {EntryAction::Extract, std::move(output)};
-    case ExtractionOpen::Unsafe:
-        return refuseOutside(name);
-    case ExtractionOpen::Failed:
+std::string pathProblem(PathStatus status) {
+    switch (status) {
+    case PathStatus::Outside:
+        return "refusing to write outside the current directory";
+    case PathStatus::SymbolicLink:
+        return "symbolic link";
+    case PathStatus::NotDirectory:
+        return std::strerror(ENOTDIR);
+    case PathStatus::NotRegular:
+        return "not a regular file";
+    case PathStatus::Exists:
+        return std::strerror(EEXIST);
+    case PathStatus::Ok:
+    case PathStatus::Missing:
+    case PathStatus::Failed:
         break;
     }
-    reportSystemError(name);
-    return {EntryAction::Skip, File()};
+    return std::strerror(errno ? errno : EIO);
+}
+
+EntryTarget chooseTarget(const DirectoryHandle& base, const std::string& name, ExtractionTarget& output) {
+    File existing;
+    const PathStatus found = openExistingEntry(base, name, existing);
+    if (found == PathStatus::Ok) return {EntryAction::Compare, std::move(existing), {}};
+    if (found != PathStatus::Missing) return skip(found);
+    const PathStatus created = output.create(base, name);
+    if (created != PathStatus::Ok) {
+        // A link that appeared meanwhile is still a reason to skip, not to compare.
+        EntryTarget target = skip(created);
+        target.notCompared = false;
+        return target;
+    }
+    return {EntryAction::Extract, File(), {}};
 }
 
 }  // namespace korvo

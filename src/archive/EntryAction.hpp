@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "archive/ExtractionTarget.hpp"
+#include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {
@@ -14,13 +16,23 @@ enum class EntryAction { Compress, Extract, Compare, Skip };
 // The action for an entry of an existing archive and the file it works on.
 struct EntryTarget {
     EntryAction action;
-    File file;  // the file compared or created; closed for Skip
+    File file;            // Compare: the existing file; else closed
+    std::string refusal;  // Skip: why the entry is neither compared nor extracted
+    // Skip: the entry's line ends with "not compared: <refusal>" instead of
+    // "skipped": a symbolic link is at the name or is one of its parents.
+    bool notCompared = false;
 };
 
-// An existing file is compared; a missing one is created below the current
-// directory and extracted; a stored name that would lead outside it, or a
-// file that cannot be created, is reported and skipped. Not even whether a
-// file outside exists is revealed.
-EntryTarget chooseTarget(const std::string& name);
+// Resolves the stored name below `base` one component at a time, never
+// through a symbolic link: an existing regular file is compared; at a
+// missing name a temporary file is created in `output` beside it (missing
+// parents made) and the entry is extracted into it; anything else (a name
+// that would lead outside, a symbolic link, something that is not a
+// regular file, a file that cannot be created) is skipped, with the reason.
+// Not even whether a file outside exists is revealed.
+EntryTarget chooseTarget(const DirectoryHandle& base, const std::string& name, ExtractionTarget& output);
+
+// The words for a PathStatus other than Ok and Missing (errno for Failed).
+std::string pathProblem(PathStatus status);
 
 }  // namespace korvo

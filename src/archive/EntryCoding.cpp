@@ -66,41 +66,46 @@ void compressEntry(Filter& filter, File& input, std::int32_t size) {
     }
 }
 
-bool extractEntry(Filter& filter, File& output, std::int32_t size) {
+DecodeResult extractEntry(Filter& filter, File& output, std::int32_t size) {
     for (std::int32_t i = 0; i < size; ++i) {
         const int d = filter.decode();
-        if (filter.sourceExhausted()) return false;
+        if (filter.sourceExhausted()) return {false, {}};
         output.putByte(d & 255);
         reportProgress(filter.report, i);
     }
-    std::printf("extracted  \n");
-    return true;
+    return {};
 }
 
-bool compareEntry(Filter& filter, File& file, std::int32_t size) {
-    bool differ = false;
+DecodeResult compareEntry(Filter& filter, File& file, std::int32_t size) {
+    DecodeResult result;
     for (std::int32_t i = 0; i < size; ++i) {
         reportProgress(filter.report, i);
-        const int a = differ ? -1 : file.getByte();
+        const int a = result.difference.empty() ? file.getByte() : -1;
         const int d = filter.decode();
-        if (filter.sourceExhausted()) return false;
-        if (a != d && !differ) {
-            std::printf("differ at %d: file=%d archive=%d\n", i, a, d);
-            differ = true;
+        if (filter.sourceExhausted()) return {false, {}};
+        if (a != d && result.difference.empty()) {
+            result.difference = "differ at " + std::to_string(i) + ": file=" + std::to_string(a) +
+                                " archive=" + std::to_string(d);
+            std::printf("%s\n", result.difference.c_str());
         }
     }
-    if (!differ) std::printf(file.getByte() < 0 ? "identical  \n" : "file is longer\n");
-    return true;
+    if (!result.difference.empty()) return result;
+    if (file.getByte() < 0) {
+        std::printf("identical  \n");
+    } else {
+        result.difference = "file is longer";
+        std::printf("file is longer\n");
+    }
+    return result;
 }
 
-bool skipEntry(Filter& filter, std::int32_t size) {
+DecodeResult skipEntry(Filter& filter, std::int32_t size) {
     for (std::int32_t i = 0; i < size; ++i) {
         filter.decode();
-        if (filter.sourceExhausted()) return false;
+        if (filter.sourceExhausted()) return {false, {}};
         reportProgress(filter.report, i);
     }
-    std::printf("skipped    \n");
-    return true;
+    return {};
 }
 
 }  // namespace korvo

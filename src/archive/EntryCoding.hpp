@@ -1,11 +1,13 @@
 // EntryCoding: the four things the archive does with one stored file, each
 // through the filter of its segment type: compress it (transformed when the
 // transform verifies, else raw), extract it, compare it with a file on disk,
-// or skip it. Each prints the entry's outcome on standard output, after the
-// name the caller has printed.
+// or skip it. Comparing prints its finding on standard output, after the
+// name the caller has printed; extracting and skipping leave the outcome to
+// the caller, which knows whether the extracted file took its name.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "filters/Filter.hpp"
 #include "platform/File.hpp"
@@ -17,10 +19,15 @@ namespace korvo {
 // transformed stream does not decode back to the input.
 void compressEntry(Filter& filter, File& input, std::int32_t size);
 
-// The decoding procedures return false when the archive ended before the
-// entry did (a truncated body); they stop decoding at that point.
-bool extractEntry(Filter& filter, File& output, std::int32_t size);
-bool compareEntry(Filter& filter, File& file, std::int32_t size);
-bool skipEntry(Filter& filter, std::int32_t size);
+// How a decoding procedure ended.
+struct DecodeResult {
+    bool complete = true;    // false: the archive ended before the entry did (decoding stopped there)
+    std::string difference;  // comparison: what was printed ("differ at ...", "file is longer"); empty when identical
+    DecodeStatus stream = DecodeStatus::Ok;  // how the filter's own stream ended (see Filter::status)
+};
+
+DecodeResult extractEntry(Filter& filter, File& output, std::int32_t size);
+DecodeResult compareEntry(Filter& filter, File& file, std::int32_t size);
+DecodeResult skipEntry(Filter& filter, std::int32_t size);
 
 }  // namespace korvo

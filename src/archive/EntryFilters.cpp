@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "archive/EntryCoding.hpp"
 #include "archive/SortKey.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
@@ -26,22 +25,27 @@ void compressNamedEntry(const std::string& name, File& input, std::int32_t size,
     compressEntry(*filter, input, size);
 }
 
-bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
-                 const FilterContext& context) {
+DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
+                         const FilterContext& context) {
     // The type byte is coded as part of an untransformed segment.
     context.state.segmentType = 0;
     context.state.segmentType = coder.decompressByte();
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
+    DecodeResult result;
     switch (action) {
     case EntryAction::Extract:
-        return extractEntry(*filter, file, size);
+        result = extractEntry(*filter, file, size);
+        break;
     case EntryAction::Compare:
-        return compareEntry(*filter, file, size);
+        result = compareEntry(*filter, file, size);
+        break;
     case EntryAction::Compress:
     case EntryAction::Skip:
+        result = skipEntry(*filter, size);
         break;
     }
-    return skipEntry(*filter, size);
+    result.stream = filter->status();
+    return result;
 }
 
 }  // namespace korvo

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/EntryAction.hpp"
+#include "archive/EntryCoding.hpp"
 #include "filters/Filter.hpp"
 #include "platform/File.hpp"
 
@@ -25,9 +26,9 @@ void compressNamedEntry(const std::string& name, File& input, std::int32_t size,
                         const FilterContext& context);
 
 // Decodes the entry's type byte, then its `size` bytes with the procedure of
-// `action` (Extract into `file`, Compare with `file`, Skip). False when the
-// archive ended before the entry did.
-bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
-                 const FilterContext& context);
+// `action` (Extract into `file`, Compare with `file`, Skip), and tells how
+// that ended, the filter's own stream included.
+DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
+                         const FilterContext& context);
 
 }  // namespace korvo

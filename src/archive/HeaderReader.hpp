@@ -3,10 +3,11 @@
 // the body begins after the first byte 0x1A.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "archive/EntryLine.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {
@@ -16,16 +17,17 @@ namespace korvo {
 // a korvo file" and the run fails.
 int readIdentification(File& archive, const std::string& archiveName);
 
-// Reads on to the first byte 0x1A, where the body begins; an archive without
-// one is reported as incomplete and the run fails.
-void findBody(File& archive, const std::string& archiveName);
+// Reads every entry line of an existing archive, from just after the
+// identification line to the 0x1A that ends the header, where it leaves the
+// archive: the body begins there. A damaged line (see parseEntryLine; also a
+// line longer than the line limit, one cut off by the 0x1A, or sizes that
+// total 2^31 or more) is reported as "Archive <a> is damaged: bad entry line
+// <k>", k counting the entry lines from 1, and the run fails before anything
+// is decoded; an archive without a 0x1A is reported as incomplete.
+std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName);
 
-struct EntryLine {
-    std::int32_t size;  // negative ends the list
-    std::string name;   // after the first TAB; empty without one
-};
-
-// The next entry line, or none at the 0x1A that ends the header.
+// The next entry line of a header korvo has just written, or none at the
+// 0x1A that ends it. A size that is not a number in 32 bits is negative.
 std::optional<EntryLine> readEntryLine(File& archive);
 
 }  // namespace korvo

@@ -10,6 +10,7 @@
 
 #include "archive/ArchiveBody.hpp"
 #include "archive/ArchiveCreation.hpp"
+#include "archive/ArchiveExtraction.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderReader.hpp"
 #include "archive/SystemError.hpp"
@@ -25,6 +26,7 @@
 #include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
+#include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -99,14 +101,25 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         archive = createArchive(options, text, temporaryPath);
     }
 
+    // Extracted files are written below the current directory.
+    DirectoryHandle extractionDirectory;
+    if (extracting) {
+        installSignalHandlers();
+        extractionDirectory = DirectoryHandle::open(".");
+        if (!extractionDirectory.isOpen()) failOn(".");
+    }
+
     state.level = readIdentification(archive, archiveName);
     state.history.create(state.level);
     const std::int64_t headerPosition = archive.tell();
-    if (extracting) findBody(archive, archiveName);
+    std::vector<EntryLine> entries;
+    if (extracting) entries = readEntryLines(archive, archiveName);
     else archive.seekEnd();
     ArithmeticCoder coder(extracting ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
                           state);
-    const BodySummary body = codeBody(archive, archiveName, headerPosition, extracting, coder, context);
+    const BodySummary body = extracting
+                                 ? extractBody(archive, archiveName, entries, extractionDirectory, coder, context)
+                                 : codeBody(archive, headerPosition, coder, context);
     if (extracting && !options.fileNames.empty()) std::printf("No more files to extract\n");
 
     archive.seekEnd();

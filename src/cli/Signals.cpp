@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/PendingFiles.hpp"
+
 namespace korvo {
 
 namespace {
@@ -13,6 +15,7 @@ char pendingArchive[4096];
 
 extern "C" void onTerminatingSignal(int signal) {
     if (pendingArchive[0]) ::unlink(pendingArchive);
+    removePendingFiles();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }

@@ -1,7 +1,8 @@
 // Signals and the pending archive. A new archive is written under a
 // temporary name and renamed into place when the run has completed; until
 // then an error or a terminating signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE)
-// removes the temporary file.
+// removes the temporary file. The signal also removes the pending files of
+// extraction (the temporary file of the entry being extracted).
 #pragma once
 
 #include <cstddef>
@@ -22,8 +23,8 @@ void removePendingArchive();
 // leaves its signals as it found them.
 void saveSignalHandlers();
 void restoreSignalHandlers();
-// Terminating signals remove the pending archive, then end the process by
-// the same signal.
+// Terminating signals remove the pending archive and the pending files, then
+// end the process by the same signal.
 void installSignalHandlers();
 // Past a file-size limit a write fails with EFBIG and is reported like any
 // other write error, instead of SIGXFSZ ending the run.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/File.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
@@ -54,6 +55,9 @@ public:
     int sourceByte();
     // True once the coder has run past the end of a truncated archive.
     bool sourceExhausted() const;
+    // How the filter's own stream, decoded so far, has ended; Ok for a
+    // filter whose bytes come straight from the coder.
+    virtual DecodeStatus status() const { return DecodeStatus::Ok; }
 
     ArithmeticCoder* coder;  // not owned
     CodingState& state;

@@ -25,7 +25,7 @@ public:
     int decode() override;
 
     // How the stream decoded so far has ended.
-    DecodeStatus status() const { return copyDamaged_ ? DecodeStatus::Corrupt : decoder_.status(); }
+    DecodeStatus status() const override { return copyDamaged_ ? DecodeStatus::Corrupt : decoder_.status(); }
 
 private:
     // Copies the segment (length field and stream) from the coder; false

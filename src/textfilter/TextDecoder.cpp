@@ -328,7 +328,12 @@ void TextDecoder::emitChar(int ch) {
 
 int TextDecoder::next(File& source, std::int64_t& bytesRead) {
     if (phase_ == Phase::NotStarted) {
-        if (run_.corruptStreamMet() || !readHeader(source, bytesRead)) lookahead_ = -1;
+        if (run_.corruptStreamMet()) {
+            status_ = DecodeStatus::Stopped;
+            lookahead_ = -1;
+        } else if (!readHeader(source, bytesRead)) {
+            lookahead_ = -1;
+        }
         outputFill_ = outputRead_ = 0;
         phase_ = Phase::Decoding;
     }

@@ -38,6 +38,7 @@ enum class DecodeStatus {
     Corrupt,            // a damaged stream; reported
     DictionaryMissing,  // a complete stream whose dictionary could not be loaded; reported
     Undecodable,        // a stream left incomplete by its encoder: nothing to decode, nothing wrong stored
+    Stopped,            // not decoded: an earlier stream of the run was corrupt
 };
 
 class TextRun {

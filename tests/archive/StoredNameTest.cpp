@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "archive/ExtractionPath.hpp"
+#include "platform/DirectoryHandle.hpp"
 #include "archive/StoredName.hpp"
 
 namespace korvo {
@@ -39,7 +39,7 @@ TEST(StoredName, RemovesLeadingSlashesAndClimbing) {
         EXPECT_EQ(stored.shortened, c.shortened) << c.given;
         // Whatever is left can be extracted again.
         if (!stored.name.empty()) {
-            EXPECT_TRUE(isSafeRelativeName(stored.name)) << c.given;
+            EXPECT_TRUE(staysBelow(stored.name)) << c.given;
         }
     }
 }

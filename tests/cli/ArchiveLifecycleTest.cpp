@@ -106,7 +106,8 @@ TEST(ArchiveLifecycle, DirectoryAsArchiveIsNotAnArchive) {
     EXPECT_FALSE(hasTemporaryArchive(dir.path()));
 }
 
-// A body cut short: the entry that runs out is reported once and decoding stops.
+// A body cut short: the entry that runs out is reported once, decoding
+// stops and no file is left under its name.
 struct TruncationCase {
     std::string label;
     std::string level;
@@ -135,20 +136,22 @@ TEST_P(Truncated, ArchiveIsReportedAndTheRunFails) {
     EXPECT_EQ(r.out.substr(0, GetParam().lines.size()), GetParam().lines);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::count(GetParam().lines.begin(), GetParam().lines.end(), '\n') + 1)
         << "nothing but the statistics line follows";
+    const bool firstCut = GetParam().incompleteEntry == "f.tar";
+    EXPECT_EQ(entriesOf(out.path()), firstCut ? std::vector<std::string>{} : std::vector<std::string>{"f.tar"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ArchiveLifecycle, Truncated,
     ::testing::Values(
-        TruncationCase{"LevelZeroInSecondEntry", "-0", 500, "3000\tf.tar: extracted  \n2000\tg.tar: truncated  \n",
+        TruncationCase{"LevelZeroInSecondEntry", "-0", 500, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
-        TruncationCase{"LevelZeroLastByte", "-0", 1, "3000\tf.tar: extracted  \n2000\tg.tar: truncated  \n", "g.tar"},
-        TruncationCase{"LevelZeroWholeSecondSegment", "-0", 2001, "3000\tf.tar: extracted  \n2000\tg.tar: truncated  \n",
+        TruncationCase{"LevelZeroLastByte", "-0", 1, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n", "g.tar"},
+        TruncationCase{"LevelZeroWholeSecondSegment", "-0", 2001, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
-        TruncationCase{"LevelTwoInFirstEntry", "-2", 4000, "3000\tf.tar: truncated  \n", "f.tar"},
-        TruncationCase{"LevelTwoInSecondEntry", "-2", 1000, "3000\tf.tar: extracted  \n2000\tg.tar: truncated  \n",
+        TruncationCase{"LevelTwoInFirstEntry", "-2", 4000, "3000\tf.tar: not extracted: archive is truncated\n", "f.tar"},
+        TruncationCase{"LevelTwoInSecondEntry", "-2", 1000, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
-        TruncationCase{"LevelTwoNearTheEnd", "-2", 20, "3000\tf.tar: extracted  \n2000\tg.tar: truncated  \n",
+        TruncationCase{"LevelTwoNearTheEnd", "-2", 20, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"}),
     [](const ::testing::TestParamInfo<TruncationCase>& info) { return info.param.label; });
 

@@ -144,6 +144,20 @@ inline std::string bytes(std::initializer_list<int> values) {
     return s;
 }
 
+// A level-0 archive made by hand: the header lines of `entries` (name,
+// content), then each content raw after its type byte 0, then `tail`.
+inline std::string levelZeroArchive(const std::vector<std::pair<std::string, std::string>>& entries,
+                                    const std::string& tail = std::string()) {
+    std::string archive = "korvo -0\r\n";
+    for (const auto& [name, content] : entries) archive += std::to_string(content.size()) + "\t" + name + "\r\n";
+    archive.push_back('\x1A');
+    for (const auto& entry : entries) {
+        archive.push_back('\0');
+        archive += entry.second;
+    }
+    return archive + tail;
+}
+
 // Names of the entries of a directory (not recursive), sorted.
 inline std::vector<std::string> entriesOf(const fs::path& directory) {
     std::vector<std::string> names;

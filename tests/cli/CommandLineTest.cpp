@@ -296,8 +296,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, LevelByte,
                                            std::make_tuple(std::string("-4"), std::string("korvo -x")),
                                            std::make_tuple(std::string("-4"), std::string("korvo -"))));
 
-// Header lines of a level-0 archive made by hand: size parsing, a negative
-// size ending the list, and type bytes that select the identity filter.
+// Header lines of a level-0 archive made by hand: size parsing and type
+// bytes that select the identity filter (damaged lines: ExtractionFailureTest).
 struct HandMadeCase {
     std::string label;
     std::string archive;
@@ -329,11 +329,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "2\tone.tar: extracted  \n3\tseven.tar: extracted  \n", "42 -> 5",
                      {{"one.tar", "xy"}, {"seven.tar", "abc"}}},
         HandMadeCase{"SizeWithSpacesAndSign", std::string("korvo -0\r\n  +2\tf.tar\r\n\x1A\x00xy", 26),
-                     "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}},
-        HandMadeCase{"NegativeSizeEndsTheList",
-                     std::string("korvo -0\r\n2\tf.tar\r\n-1\tg.tar\r\n1\th.tar\r\n\x1A\x00xy\x00z", 44),
-                     "2\tf.tar: extracted  \n", "-1\tg.tar: 44 -> 1", {{"f.tar", "xy"}}},
-        HandMadeCase{"LineCutByTerminatorIsNoEntry", std::string("korvo -0\r\n2\tf.tar\r\n1\tg\x1A\x00xy", 26),
                      "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}}),
     [](const ::testing::TestParamInfo<HandMadeCase>& info) { return info.param.label; });
 

@@ -2,6 +2,8 @@
 // comparison outcomes, outputs that cannot be created, names that would
 // write outside the current directory, the progress counter and the
 // per-file lines.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "cli/CliHelper.hpp"
@@ -61,17 +63,21 @@ void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.label; }
 
 class CompareOutcome : public ExtractCompare, public ::testing::WithParamInterface<CompareCase> {};
 
+// A file that is not what the archive holds fails the run, with one line on
+// standard error.
 TEST_P(CompareOutcome, IsReportedAndTheNextEntryStillDecodes) {
     const std::string existing = GetParam().existing(f_);
     writeFile(out_ / "f.tar", existing);
     RunResult r = runKorvo(out_.path(), {archive_});
-    EXPECT_EQ(r.code, 0);
     std::string expected = GetParam().result;
     const std::size_t at = expected.find("%c");
     if (at != std::string::npos) {
         const std::size_t offset = std::stoul(expected.substr(expected.find("at ") + 3));
         expected.replace(at, 2, std::to_string(static_cast<unsigned char>(f_[offset])));
     }
+    const bool identical = expected == "identical  \n";
+    EXPECT_EQ(r.code, identical ? 0 : 1);
+    EXPECT_EQ(r.err, identical ? std::string() : archive_ + ": f.tar: " + expected);
     EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: " + expected + "500\tg.tar: extracted  \n");
     EXPECT_EQ(readFile(out_ / "f.tar"), existing) << "an existing file is never written";
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
@@ -103,9 +109,8 @@ TEST_F(ExtractCompare, OutputThatCannotBeCreatedIsSkipped) {
     ASSERT_EQ(runKorvo(src.path(), {"-2", "b.kv", "f/x.tar", "g.tar"}).code, 0);
     writeFile(out_ / "f", "a regular file");
     RunResult r = runKorvo(out_.path(), {(src / "b.kv").string()});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err.substr(0, 9), "f/x.tar: ");
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, (src / "b.kv").string() + ": f/x.tar: " + std::strerror(ENOTDIR) + "\n");
     EXPECT_EQ(perFileLines(r.out), "1000\tf/x.tar: skipped    \n500\tg.tar: extracted  \n");
     EXPECT_EQ(readFile(out_ / "f"), "a regular file");
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
@@ -115,9 +120,9 @@ TEST_F(ExtractCompare, DanglingSymlinkAtTheTargetIsNotFollowed) {
     fs::create_symlink(out_ / "elsewhere" / "target", out_ / "f.tar");
     fs::create_directory(out_ / "elsewhere");
     RunResult r = runKorvo(out_.path(), {archive_});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err.substr(0, 7), "f.tar: ");
-    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: skipped    \n500\tg.tar: extracted  \n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, archive_ + ": f.tar: not compared: symbolic link\n");
+    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: not compared: symbolic link\n500\tg.tar: extracted  \n");
     EXPECT_FALSE(fs::exists(out_ / "elsewhere" / "target"));
     EXPECT_TRUE(fs::is_symlink(out_ / "f.tar"));
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
@@ -148,11 +153,12 @@ TEST(Extract, MissingParentDirectoriesAreCreated) {
 
 // Stored names that would write outside the current directory are refused
 // and their entries decoded and discarded; the next entry is still right.
+// A name through a symbolic link is not followed, not even to compare.
 struct UnsafeCase {
     std::string label;
-    // Builds the stored name inside `root` (created files are removed again
-    // before extraction, so nothing exists at the name).
+    // Builds the stored name inside `root` (nothing exists at that name).
     std::function<std::string(const fs::path& root)> storedName;
+    bool throughLink = false;
 };
 
 void PrintTo(const UnsafeCase& c, std::ostream* os) { *os << c.label; }
@@ -164,18 +170,17 @@ TEST_P(UnsafeName, IsRefusedAndSkipped) {
     const fs::path src = root.sub("src");
     const fs::path out = root.sub("out");
     const std::string name = GetParam().storedName(root.path());
-    fs::create_directories(src / "d");
-    writeFile(src / name, "outside");
-    writeFile(src / "ok.tar", "inside");
-    ASSERT_EQ(runKorvo(src, {"-0", "a.kv", name, "ok.tar"}).code, 0);
-    fs::remove(src / name);
+    writeFile(src / "a.kv", levelZeroArchive({{name, "outside"}, {"ok.tar", "inside"}}));
     fs::create_directory(root / "target");
     fs::create_directory_symlink(root / "target", out / "link");
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, name + ": refusing to write outside the current directory\n");
-    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped    \n6\tok.tar: extracted  \n");
+    EXPECT_EQ(r.code, 1);
+    const std::string outcome =
+        GetParam().throughLink ? "not compared: symbolic link" : "refusing to write outside the current directory";
+    EXPECT_EQ(r.err, (src / "a.kv").string() + ": " + name + ": " + outcome + "\n");
+    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": " + (GetParam().throughLink ? outcome + "\n" : "skipped    \n") +
+                                       "6\tok.tar: extracted  \n");
     EXPECT_FALSE(fs::exists(src / name));
     EXPECT_TRUE(fs::is_empty(root / "target"));
     EXPECT_EQ(readFile(out / "ok.tar"), "inside");
@@ -187,10 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
         UnsafeCase{"Absolute", [](const fs::path& root) { return (root / "abs.tar").string(); }},
         UnsafeCase{"ParentComponent", [](const fs::path&) { return std::string("../up.tar"); }},
         UnsafeCase{"InnerParentComponent", [](const fs::path&) { return std::string("d/../../up.tar"); }},
-        // At creation "link" is a plain directory; where the archive is
-        // extracted it is a symbolic link.
-        UnsafeCase{"ThroughSymlink", [](const fs::path&) { return std::string("link/f.tar"); }},
-        UnsafeCase{"ThroughSymlinkDeeper", [](const fs::path&) { return std::string("link/sub/f.tar"); }}),
+        // Where the archive is extracted "link" is a symbolic link to a directory.
+        UnsafeCase{"ThroughSymlink", [](const fs::path&) { return std::string("link/f.tar"); }, true},
+        UnsafeCase{"ThroughSymlinkDeeper", [](const fs::path&) { return std::string("link/sub/f.tar"); }, true}),
     [](const ::testing::TestParamInfo<UnsafeCase>& info) { return info.param.label; });
 
 // A stored name outside the current directory is not read either: an
@@ -200,13 +204,12 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
     const fs::path src = root.sub("src");
     const fs::path out = root.sub("out");
     const std::string name = (root / "abs.tar").string();
-    writeFile(name, "outside");
-    ASSERT_EQ(runKorvo(src, {"-0", "a.kv", name}).code, 0);
+    writeFile(src / "a.kv", levelZeroArchive({{name, "outside"}}));
     writeFile(name, "changed");
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, name + ": refusing to write outside the current directory\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, (src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n");
     EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped    \n");
     EXPECT_EQ(readFile(name), "changed");
 }

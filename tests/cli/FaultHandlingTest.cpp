@@ -191,17 +191,24 @@ TEST_P(WriteFailure, IsReportedWithTheNameAndExitCodeOne) {
     std::vector<std::string> args{c.level, "a.kv"};
     args.insert(args.end(), inputs.begin(), inputs.end());
     ASSERT_EQ(runKorvo(src, args).code, 0);
-    LimitedRun run(out, {(src / "a.kv").string()}, limit);
+    const std::string archive = (src / "a.kv").string();
+    LimitedRun run(out, {archive}, limit);
     RunResult r = run.wait();
     EXPECT_EQ(r.code, 1) << r.err;
+    // The file that could not be written whole is not left, under its name
+    // or any other.
+    EXPECT_NE(r.out.find("not extracted: " + message + "\n35\tsmall.txt: "), std::string::npos) << r.out;
+    const std::string bigFailed = archive + ": big.bin: not extracted: " + message + "\n";
     if (c.limit == Limit::FullDisk) {
-        // The disk stays full: the next entry fails the same way.
-        EXPECT_EQ(r.err, "big.bin: " + message + "\nsmall.txt: " + message + "\n");
+        // The temporary file that filled the disk is gone, so the next entry fits.
+        EXPECT_EQ(r.err, bigFailed);
+        EXPECT_EQ(entriesOf(out), std::vector<std::string>{"small.txt"});
         return;
     }
-    EXPECT_EQ(r.err, "big.bin: " + message + "\n");
+    EXPECT_EQ(r.err, bigFailed);
     // The run goes on with the next entry, which is below the limit.
     EXPECT_NE(r.out.find("small.txt: extracted  \n"), std::string::npos) << r.out;
+    EXPECT_EQ(entriesOf(out), std::vector<std::string>{"small.txt"});
     EXPECT_EQ(readFile(out / "small.txt"), "the entry after the one that fails\n");
 }
 
@@ -316,8 +323,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, TruncatedBody,
                                            TruncationCase{"Level2ClaimsGigabytesCompared", 2, true, true}),
                          [](const ::testing::TestParamInfo<TruncationCase>& info) { return info.param.label; });
 
-// An existing file at an extraction target is compared, never written,
-// whether it is a regular file or a symbolic link to a file elsewhere.
+// An existing file at an extraction target is never written: a regular file
+// is compared, a symbolic link to a file elsewhere is not even read (its
+// "differ at" position would reveal that file); either fails the run.
 class ExistingTarget : public ::testing::TestWithParam<bool> {};
 
 TEST_P(ExistingTarget, IsComparedAndLeftUnchanged) {
@@ -331,8 +339,10 @@ TEST_P(ExistingTarget, IsComparedAndLeftUnchanged) {
     const auto before = fs::last_write_time(existing);
 
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_NE(r.out.find("f.bin: differ at 0: file=68 archive=115\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.code, 1);
+    const std::string outcome = throughLink ? "not compared: symbolic link" : "differ at 0: file=68 archive=115";
+    EXPECT_NE(r.out.find("f.bin: " + outcome + "\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, (src / "a.kv").string() + ": f.bin: " + outcome + "\n");
     EXPECT_EQ(readFile(existing), "Different");
     EXPECT_EQ(fs::last_write_time(existing), before);
     EXPECT_EQ(entriesOf(elsewhere.path()), throughLink ? std::vector<std::string>{"target"} : std::vector<std::string>{});

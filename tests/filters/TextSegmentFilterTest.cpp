@@ -153,6 +153,7 @@ TEST_F(TextSegmentFilterTest, NoTextIsDecodedAfterACorruptStream) {
     {
         TextSegmentFilter filter(&coder, context());
         EXPECT_EQ(filter.decode(), -1);
+        EXPECT_EQ(filter.status(), DecodeStatus::Stopped);
     }
     newRun();
     TextSegmentFilter filter(&coder, context());

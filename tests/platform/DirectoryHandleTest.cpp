@@ -15,6 +15,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+TEST(StaysBelow, RelativeNamesWithoutParentComponents) {
+    const std::pair<const char*, bool> cases[] = {
+        {"a", true},      {"a/b", true},     {"./a", true},     {"a..b", true},   {"..a", true},
+        {"a/..b/c", true}, {"...", true},     {"", false},       {"/a", false},    {"..", false},
+        {"../a", false},  {"a/../b", false}, {"a/..", false},   {"a/b/..", false}, {"//a", false},
+        {"./../a", false}};
+    for (auto [name, below] : cases) EXPECT_EQ(staysBelow(name), below) << '"' << name << '"';
+    // A NUL byte would make the opened name ("a/..") differ from the checked one.
+    EXPECT_FALSE(staysBelow(std::string("a/..\0b", 6)));
+}
+
 // A scratch tree: work/ is the directory names are resolved in, outside/ a
 // directory beside it that nothing may reach.
 class DirectoryHandleTest : public ::testing::Test {

@@ -1,0 +1,143 @@
+#include "archive/ArchiveExtraction.hpp"
+
+#include <cstdio>
+
+#include "archive/EntryAction.hpp"
+#include "archive/EntryFilters.hpp"
+#include "coder/ArithmeticCoder.hpp"
+#include "filters/Filter.hpp"
+#include "model/CodingState.hpp"
+#include "platform/PrintableName.hpp"
+
+namespace korvo {
+
+namespace {
+
+// At the end of an intact body at levels 1..9 the decoder has read exactly
+// this many bytes past the end of the archive: it holds four bytes ahead of
+// the range, and the encoder's flush wrote one.
+constexpr std::int64_t kReadsPastIntactEnd = 3;
+
+// One line on standard error for an entry that ended neither extracted nor
+// identical.
+void reportEntry(const std::string& archiveName, const std::string& name, const std::string& outcome) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s: %s\n", printable(archiveName).c_str(), printable(name).c_str(), outcome.c_str());
+}
+
+void reportTruncation(const std::string& archiveName, const std::string& name) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "Archive %s is truncated: %s is incomplete\n", printable(archiveName).c_str(),
+                 printable(name).c_str());
+}
+
+// Why a filter's own stream keeps its entry from being extracted; empty when
+// it decoded cleanly.
+std::string streamProblem(DecodeStatus status) {
+    switch (status) {
+    case DecodeStatus::Ok:
+        break;
+    case DecodeStatus::Corrupt:
+        return "corrupt text stream";
+    case DecodeStatus::DictionaryMissing:
+        return "dictionary missing";
+    case DecodeStatus::Undecodable:
+        return "text stream cannot be decoded";
+    case DecodeStatus::Stopped:
+        return "no text decoded after a corrupt stream";
+    }
+    return {};
+}
+
+// The bytes after the end of the body: those the decoder left unread, and
+// at levels 1..9 those it read where an intact body would have ended.
+std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
+    const std::int64_t unread = archive.size() - archive.tell();
+    if (coder.level() == 0) return unread;
+    return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
+}
+
+// Decodes one entry into its target and prints how it ended; the outcome
+// for standard error when the entry is neither extracted nor identical, and
+// false in `complete` when the body ended within it.
+std::string decodeOne(const DirectoryHandle& directory, const EntryLine& entry, ArithmeticCoder& coder,
+                      const FilterContext& context, bool& complete) {
+    ExtractionTarget output;
+    EntryTarget target = chooseTarget(directory, entry.name, output);
+    File& file = target.action == EntryAction::Extract ? output.file() : target.file;
+    const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
+    complete = result.complete;
+    const std::string problem = streamProblem(result.stream);
+    std::string outcome;
+    switch (target.action) {
+    case EntryAction::Extract: {
+        if (!complete) {
+            outcome = "not extracted: archive is truncated";
+            break;
+        }
+        if (problem.empty()) {
+            const PathStatus committed = output.commit();
+            if (committed == PathStatus::Ok) {
+                std::printf("extracted  \n");
+                return {};
+            }
+            outcome = "not extracted: " + pathProblem(committed);
+        } else {
+            outcome = "not extracted: " + problem;
+        }
+        break;
+    }
+    case EntryAction::Compare:
+        if (!complete) break;
+        outcome = !result.difference.empty() ? result.difference
+                  : problem.empty()          ? std::string()
+                                             : "not compared: " + problem;
+        return outcome;
+    case EntryAction::Compress:
+    case EntryAction::Skip:
+        if (!complete) break;
+        outcome = target.notCompared ? "not compared: " + target.refusal : target.refusal;
+        std::printf(target.notCompared ? "%s\n" : "skipped    \n", outcome.c_str());
+        return outcome;
+    }
+    output.discard();
+    if (!complete) {
+        std::printf(target.action == EntryAction::Extract ? "%s\n" : "truncated  \n", outcome.c_str());
+        return {};
+    }
+    std::printf("%s\n", outcome.c_str());
+    return outcome;
+}
+
+}  // namespace
+
+BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
+                        const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context) {
+    BodySummary summary;
+    for (const EntryLine& entry : entries) {
+        summary.total += entry.size;
+        std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
+        context.state.fileSize = entry.size;
+        bool complete = true;
+        const std::string outcome = decodeOne(directory, entry, coder, context, complete);
+        if (!complete || coder.truncated()) {
+            reportTruncation(archiveName, entry.name);
+            summary.failed = true;
+            return summary;
+        }
+        if (!outcome.empty()) {
+            reportEntry(archiveName, entry.name, outcome);
+            summary.failed = true;
+        }
+    }
+    const std::int64_t trailing = trailingBytes(archive, coder);
+    if (trailing > 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Archive %s has %lld byte%s of trailing data\n", printable(archiveName).c_str(),
+                     static_cast<long long>(trailing), trailing == 1 ? "" : "s");
+        summary.failed = true;
+    }
+    return summary;
+}
+
+}  // namespace korvo

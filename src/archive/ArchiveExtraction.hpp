@@ -1,0 +1,30 @@
+// The body of an existing archive, decoded entry by entry in header order
+// with one coder: every entry line is printed ("size TAB name: "), and the
+// entry is extracted into a new file, compared with the file at its name, or
+// skipped. An extracted file takes its name only when its entry decoded
+// completely and cleanly; every entry that ends neither extracted nor
+// identical gets one line on standard error and fails the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/ArchiveBody.hpp"
+#include "archive/EntryLine.hpp"
+#include "platform/DirectoryHandle.hpp"
+#include "platform/File.hpp"
+
+namespace korvo {
+
+class ArithmeticCoder;
+struct FilterContext;
+
+// `entries` are the archive's entry lines; the coder has been created on
+// `archive` at the start of the body. Stored names resolve below
+// `directory`. A body that ends before its last entry does is reported as
+// truncated; one that goes on after it (bytes the decoder left unread, or
+// read where an intact body ends) as trailing data.
+BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
+                        const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context);
+
+}  // namespace korvo
