@@ -57,24 +57,15 @@ std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
     return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
 }
 
-// Decodes one entry into its target and prints how it ended; the outcome
-// for standard error when the entry is neither extracted nor identical, and
-// false in `complete` when the body ended within it.
-std::string decodeOne(const DirectoryHandle& directory, const EntryLine& entry, ArithmeticCoder& coder,
-                      const FilterContext& context, bool& complete) {
-    ExtractionTarget output;
-    EntryTarget target = chooseTarget(directory, entry.name, output);
-    File& file = target.action == EntryAction::Extract ? output.file() : target.file;
-    const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
-    complete = result.complete;
-    const std::string problem = streamProblem(result.stream);
+// Ends the entry's line after its bytes decoded completely and returns the
+// outcome for standard error when the entry ended neither extracted nor
+// identical. `problem` is why the decoded bytes must not take the stored
+// name (empty when they may).
+std::string finishEntry(EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
+                        const std::string& problem) {
     std::string outcome;
     switch (target.action) {
-    case EntryAction::Extract: {
-        if (!complete) {
-            outcome = "not extracted: archive is truncated";
-            break;
-        }
+    case EntryAction::Extract:
         if (problem.empty()) {
             const PathStatus committed = output.commit();
             if (committed == PathStatus::Ok) {
@@ -83,30 +74,26 @@ std::string decodeOne(const DirectoryHandle& directory, const EntryLine& entry, 
             }
             outcome = "not extracted: " + pathProblem(committed);
         } else {
+            output.discard();
             outcome = "not extracted: " + problem;
         }
-        break;
-    }
-    case EntryAction::Compare:
-        if (!complete) break;
-        outcome = !result.difference.empty() ? result.difference
-                  : problem.empty()          ? std::string()
-                                             : "not compared: " + problem;
+        std::printf("%s\n", outcome.c_str());
         return outcome;
+    case EntryAction::Compare:
+        // compareEntry has ended the line.
+        if (!result.difference.empty()) return result.difference;
+        return problem.empty() ? std::string() : "not compared: " + problem;
     case EntryAction::Compress:
     case EntryAction::Skip:
-        if (!complete) break;
-        outcome = target.notCompared ? "not compared: " + target.refusal : target.refusal;
-        std::printf(target.notCompared ? "%s\n" : "skipped    \n", outcome.c_str());
+        break;
+    }
+    if (target.notCompared) {
+        outcome = "not compared: " + target.refusal;
+        std::printf("%s\n", outcome.c_str());
         return outcome;
     }
-    output.discard();
-    if (!complete) {
-        std::printf(target.action == EntryAction::Extract ? "%s\n" : "truncated  \n", outcome.c_str());
-        return {};
-    }
-    std::printf("%s\n", outcome.c_str());
-    return outcome;
+    std::printf("skipped    \n");
+    return target.refusal;
 }
 
 }  // namespace
@@ -114,23 +101,38 @@ std::string decodeOne(const DirectoryHandle& directory, const EntryLine& entry, 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context) {
     BodySummary summary;
-    for (const EntryLine& entry : entries) {
+    std::int64_t trailing = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const EntryLine& entry = entries[i];
         summary.total += entry.size;
         std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
         context.state.fileSize = entry.size;
-        bool complete = true;
-        const std::string outcome = decodeOne(directory, entry, coder, context, complete);
-        if (!complete || coder.truncated()) {
+        ExtractionTarget output;
+        EntryTarget target = chooseTarget(directory, entry.name, output);
+        File& file = target.action == EntryAction::Extract ? output.file() : target.file;
+        const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
+        if (!result.complete || coder.truncated()) {
+            output.discard();
+            std::printf(target.action == EntryAction::Extract ? "not extracted: archive is truncated\n"
+                                                               : "truncated  \n");
             reportTruncation(archiveName, entry.name);
             summary.failed = true;
             return summary;
         }
+        std::string problem = streamProblem(result.stream);
+        if (i + 1 == entries.size()) {
+            trailing = trailingBytes(archive, coder);
+            // At levels 1..9 the decoder read trailing bytes where it would
+            // have read the end of the archive: the last bytes may be wrong.
+            if (problem.empty() && trailing > 0 && coder.level() > 0) problem = "trailing data after the body";
+        }
+        const std::string outcome = finishEntry(target, output, result, problem);
         if (!outcome.empty()) {
             reportEntry(archiveName, entry.name, outcome);
             summary.failed = true;
         }
     }
-    const std::int64_t trailing = trailingBytes(archive, coder);
+    if (entries.empty()) trailing = trailingBytes(archive, coder);
     if (trailing > 0) {
         std::fflush(stdout);
         std::fprintf(stderr, "Archive %s has %lld byte%s of trailing data\n", printable(archiveName).c_str(),

@@ -23,7 +23,9 @@ struct FilterContext;
 // `archive` at the start of the body. Stored names resolve below
 // `directory`. A body that ends before its last entry does is reported as
 // truncated; one that goes on after it (bytes the decoder left unread, or
-// read where an intact body ends) as trailing data.
+// read where an intact body ends) as trailing data, and at levels 1..9 its
+// last entry is then not extracted: its last bytes may have been decoded
+// from those bytes.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context);
 

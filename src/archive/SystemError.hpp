@@ -6,7 +6,8 @@
 
 namespace korvo {
 
-// Prints "name: <system message for errno>\n" on standard error.
+// Prints "name: <system message for errno>\n" on standard error, the name
+// with its control bytes shown (see printable).
 void reportSystemError(const std::string& name);
 void reportSystemError(const std::string& name, int errorNumber);
 
