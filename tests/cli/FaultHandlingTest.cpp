@@ -1,9 +1,11 @@
 // Fault handling of the command-line program: write errors on a new archive
 // and on extracted files (a file-size limit, and a full file system where
 // one can be mounted), interruption by a signal while an archive is being
-// created, truncated archive bodies, and existing files at extraction
-// targets. A new archive is written under a temporary name beside it, so
-// after a failure neither the archive nor the temporary file may be left.
+// created or extracted, truncated archive bodies, text streams that cannot
+// be decoded, and existing files at extraction targets. A new archive and
+// every extracted file are written under a temporary name beside their own,
+// so after a failure neither they nor the temporary file may be left.
+#include "GeneratedText.hpp"
 #include "cli/CliHelper.hpp"
 
 #include <sys/mount.h>
@@ -353,6 +355,97 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExistingTarget, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "SymbolicLink" : "RegularFile");
                          });
+
+// A signal while an entry is being extracted: the program ends by that
+// signal and removes the entry's temporary file; a second run extracts it.
+class ExtractionInterruption : public ::testing::TestWithParam<int> {};
+
+TEST_P(ExtractionInterruption, LeavesNoPartialFileAndARerunExtractsIt) {
+    TempDir src, out;
+    const std::string big = randomBytes(13, 512 * 1024);
+    writeFile(src / "big.bin", big);
+    ASSERT_EQ(runKorvo(src.path(), {"-1", "a.kv", "big.bin"}).code, 0);
+    const std::string archive = (src / "a.kv").string();
+    {
+        LimitedRun run(out.path(), {archive});
+        const auto end = std::chrono::steady_clock::now() + 300s;
+        while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_NE(run.outputSoFar().find("16384"), std::string::npos);
+        const std::vector<std::string> during = entriesOf(out.path());
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(during[0].rfind("big.bin.korvo-", 0), 0u) << during[0];
+        run.signal(GetParam());
+        RunResult r = run.wait(120s);
+        EXPECT_EQ(r.code, 128 + GetParam());
+        EXPECT_TRUE(fs::is_empty(out.path()));
+    }
+    RunResult again = runKorvo(out.path(), {archive});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(perFileLines(again.out).substr(perFileLines(again.out).size() - 12), "extracted  \n");
+    EXPECT_EQ(readFile(out / "big.bin"), big);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractionInterruption, ::testing::Values(SIGINT, SIGTERM),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
+
+// A text entry whose stream cannot be decoded keeps the decoder's message
+// on standard output, adds one line naming the archive and the entry on
+// standard error, and leaves no file; the run fails.
+struct UndecodableTextCase {
+    std::string label;
+    bool dictionaryMissing;  // else the stream's tail length is damaged
+    std::string message;     // the decoder's, on standard output
+    std::string cause;
+};
+
+class UndecodableText : public ::testing::TestWithParam<UndecodableTextCase> {};
+
+TEST_P(UndecodableText, LeavesNoFile) {
+    const UndecodableTextCase& c = GetParam();
+    TempDir src, out, bare;
+    writeFile(src / "prose.txt", korvo::testing::wrappedProse());
+    writeFile(src / "after.bin", "the entry after it");
+    RunResult made = runKorvo(src.path(), {"-0", "a.kv", "prose.txt", "after.bin"});
+    ASSERT_EQ(made.code, 0);
+    ASSERT_NE(made.out.find("(text)"), std::string::npos) << made.out;
+    std::string program = KORVO_BINARY;
+    if (c.dictionaryMissing) {
+        // The program without its dictionaries beside it.
+        fs::copy_file(KORVO_BINARY, bare / "korvo");
+        program = (bare / "korvo").string();
+    } else {
+        // The four bytes before the last entry's type byte and content are
+        // the text stream's tail length.
+        std::string archive = readFile(src / "a.kv");
+        const std::size_t tail = archive.size() - std::string("the entry after it").size() - 1 - 4;
+        archive.replace(tail, 4, "\xFF\xFF\xFF\xFF");
+        writeFile(src / "a.kv", archive);
+    }
+    const std::string archive = (src / "a.kv").string();
+    RunResult r;
+    {
+        const std::string command = "cd '" + out.path().string() + "' && '" + program + "' '" + archive +
+                                    "' >'" + (bare / "stdout").string() + "' 2>'" + (bare / "stderr").string() + "'";
+        const int status = std::system(command.c_str());
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = readFile(bare / "stdout");
+        r.err = readFile(bare / "stderr");
+    }
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("not extracted: " + c.cause + "\n18\tafter.bin: extracted  \n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, archive + ": prose.txt: not extracted: " + c.cause + "\n");
+    EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"after.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UndecodableText,
+    ::testing::Values(UndecodableTextCase{"DictionaryMissing", true, "Can't open dictionary ", "dictionary missing"},
+                      UndecodableTextCase{"CorruptStream", false, "File is corrupted!\n", "corrupt text stream"}),
+    [](const ::testing::TestParamInfo<UndecodableTextCase>& info) { return info.param.label; });
 
 }  // namespace
 }  // namespace korvo::cli
