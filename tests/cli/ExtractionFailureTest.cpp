@@ -2,11 +2,18 @@
 // damaged header fails the run before anything is extracted; an entry that
 // ends neither extracted nor identical gets one line on standard error and
 // fails the run; bytes after the body are reported; control bytes in a
-// stored name never reach the terminal raw. Archives are made by hand at
-// level 0 where the test is about the header or the names.
+// stored name never reach the terminal raw, and a directory swapped for a
+// link meanwhile never leads outside. Archives are made by hand at level 0
+// where the test is about the header or the names.
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "cli/CliHelper.hpp"
 
@@ -186,6 +193,64 @@ TEST(ExtractionFailure, NamesArePrintedWithTheirControlBytesShown) {
     EXPECT_EQ(perFileLines(r.out), "2\t" + shown + ": extracted  \n2\t" + shown + ": differ at 1: file=50 archive=51\n");
     EXPECT_EQ(r.err, archive.string() + ": " + shown + ": differ at 1: file=50 archive=51\n");
     EXPECT_EQ(readFile(out / name), "12");
+}
+
+// Another process swaps a parent directory of the stored names for a
+// symbolic link to a directory outside, and back, a few hundred times while
+// the archive is extracted: every name is resolved from a descriptor one
+// component at a time, so nothing is ever written outside, and each entry
+// is either extracted below or reported.
+TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
+    TempDir root;
+    const fs::path out = root.sub("out");
+    const fs::path outside = root.sub("outside");
+    constexpr int kEntries = 2000;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (int i = 0; i < kEntries; ++i) entries.push_back({"d/sub/f" + std::to_string(i), std::string(64, 'x')});
+    const fs::path archive = root / "a.kv";
+    writeFile(archive, levelZeroArchive(entries));
+    fs::create_directory(out / "d");
+    fs::create_directory_symlink(outside, out / "l");
+    // One system call swaps the two names, so "d" is always one of them.
+    if (::renameat2(AT_FDCWD, (out / "d").c_str(), AT_FDCWD, (out / "l").c_str(), RENAME_EXCHANGE) != 0)
+        GTEST_SKIP() << "no RENAME_EXCHANGE here: " << std::strerror(errno);
+
+    std::atomic<bool> done{false};
+    int swaps = 0;
+    std::thread swapper([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done && std::chrono::steady_clock::now() < end) {
+            ::renameat2(AT_FDCWD, (out / "d").c_str(), AT_FDCWD, (out / "l").c_str(), RENAME_EXCHANGE);
+            ++swaps;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
+    RunResult r = runKorvo(out, {archive.string()});
+    done = true;
+    swapper.join();
+
+    EXPECT_GE(swaps, 100) << "the swaps did not overlap the extraction";
+    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code;
+    EXPECT_TRUE(fs::is_empty(outside)) << "a file was written outside";
+    // Whichever name the real directory has now, it holds what was extracted.
+    const fs::path real = fs::is_symlink(out / "d") ? out / "l" : out / "d";
+    int extracted = 0;
+    if (fs::exists(real / "sub"))
+        for (const auto& entry : fs::directory_iterator(real / "sub")) {
+            EXPECT_EQ(readFile(entry.path()), std::string(64, 'x')) << entry.path();
+            ++extracted;
+        }
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    const auto extractedLines = [&] {
+        int n = 0;
+        for (std::size_t at = r.out.find("extracted  \n"); at != std::string::npos; at = r.out.find("extracted  \n", at + 1))
+            ++n;
+        return n;
+    }();
+    EXPECT_EQ(extracted, extractedLines);
+    EXPECT_EQ(lines(r.err), kEntries - extracted) << "one line for every entry not extracted";
+    EXPECT_GT(extracted, 0) << swaps << " swaps";
+    EXPECT_LT(extracted, kEntries) << swaps << " swaps";
 }
 
 }  // namespace
