@@ -14,7 +14,11 @@
 // The directory holds a file "c" (entries of that name are compared, not
 // extracted), a symbolic link "l" to a file outside the directory and a
 // symbolic link "d" to the directory above it. After the run nothing may
-// have appeared outside the directory and "c" must be unchanged.
+// have appeared outside the directory and "c" must be unchanged; from an
+// archive with a damaged entry line nothing may have been extracted and the
+// run must fail; and a level-0 archive that extracts cleanly must fail once
+// a byte is appended to it (trailing data: at level 0 no decoder reads it).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "cli/Program.hpp"
+#include "archive/EntryLine.hpp"
 #include "archive/ReadLine.hpp"
 #include "fuzz/FuzzSupport.hpp"
 
@@ -54,6 +59,73 @@ std::optional<Line> nextLine(const std::uint8_t* data, std::size_t size, std::si
     return std::nullopt;
 }
 
+// True when the header (after the identification line, which ends at
+// `at`) has a 0x1A and an entry line before it that is damaged: longer than
+// the line limit, cut off by the 0x1A, not a size and a name, or taking the
+// sizes to 2^31 or more.
+bool headerDamaged(const std::vector<std::uint8_t>& archive, std::size_t at) {
+    bool damaged = false;
+    std::int64_t total = 0;
+    std::string line;
+    bool tooLong = false;
+    for (; at < archive.size(); ++at) {
+        const std::uint8_t c = archive[at];
+        if (c == 0x1A) return damaged || !line.empty() || tooLong;
+        if (c == '\r') continue;
+        if (c != '\n') {
+            if (line.size() == kMaxLine) tooLong = true;
+            else line.push_back(static_cast<char>(c));
+            continue;
+        }
+        const std::optional<korvo::EntryLine> entry = korvo::parseEntryLine(line);
+        if (entry) total += entry->size;
+        damaged = damaged || tooLong || !entry || total > korvo::kMaxTotalSize;
+        line.clear();
+        tooLong = false;
+    }
+    return false;  // no 0x1A: incomplete, not damaged
+}
+
+// The names in the working directory before the run.
+const std::vector<std::string> kPrepared = {"archive.kv", "c", "d", "l"};
+
+std::vector<std::string> namesIn(const korvo::fuzz::fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : korvo::fuzz::fs::directory_iterator(directory, ignored))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs korvo on `archive` in a fresh directory prepared as above and checks
+// what must hold after any run; returns the exit code.
+int extractChecked(const std::vector<std::uint8_t>& archive, bool damaged) {
+    korvo::fuzz::Scratch scratch;
+    korvo::fuzz::writeBytes(scratch.work() / "archive.kv", archive.data(), archive.size());
+    korvo::fuzz::writeBytes(scratch.work() / "c", reinterpret_cast<const std::uint8_t*>(kCompared.data()),
+                            kCompared.size());
+    std::error_code ignored;
+    korvo::fuzz::fs::create_symlink("../outside", scratch.work() / "l", ignored);
+    korvo::fuzz::fs::create_directory_symlink("..", scratch.work() / "d", ignored);
+
+    const int code = korvo::fuzz::quietly([] { return korvo::runKorvo({"archive.kv"}); });
+
+    if (scratch.escaped()) {
+        std::fprintf(stderr, "a file was written outside the working directory\n");
+        std::abort();
+    }
+    if (korvo::fuzz::readBytes(scratch.work() / "c") != kCompared) {
+        std::fprintf(stderr, "an existing file was changed\n");
+        std::abort();
+    }
+    if (damaged && (code != 1 || namesIn(scratch.work()) != kPrepared)) {
+        std::fprintf(stderr, "an archive with a damaged entry line was extracted from (exit %d)\n", code);
+        std::abort();
+    }
+    return code;
+}
+
 }  // namespace
 
 namespace {
@@ -71,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> archive(data, data + size);
     std::size_t at = 0;
     std::optional<Line> first = nextLine(archive.data(), archive.size(), at);
+    const std::size_t afterFirst = at;
     if (first && first->text.compare(0, 7, "korvo -") == 0) {
         std::uint8_t& level = archive[first->lastKept];
         if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
@@ -83,23 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    korvo::fuzz::Scratch scratch;
-    korvo::fuzz::writeBytes(scratch.work() / "archive.kv", archive.data(), archive.size());
-    korvo::fuzz::writeBytes(scratch.work() / "c", reinterpret_cast<const std::uint8_t*>(kCompared.data()),
-                            kCompared.size());
-    std::error_code ignored;
-    korvo::fuzz::fs::create_symlink("../outside", scratch.work() / "l", ignored);
-    korvo::fuzz::fs::create_directory_symlink("..", scratch.work() / "d", ignored);
-
-    korvo::fuzz::quietly([] { return korvo::runKorvo({"archive.kv"}); });
-
-    if (scratch.escaped()) {
-        std::fprintf(stderr, "a file was written outside the working directory\n");
-        std::abort();
-    }
-    if (korvo::fuzz::readBytes(scratch.work() / "c") != kCompared) {
-        std::fprintf(stderr, "an existing file was changed\n");
-        std::abort();
+    const bool damaged = first && first->text.compare(0, 7, "korvo -") == 0 && headerDamaged(archive, afterFirst);
+    const int code = extractChecked(archive, damaged);
+    if (code == 0 && first && archive[first->lastKept] == '0') {
+        archive.push_back(0);
+        if (extractChecked(archive, false) != 1) {
+            std::fprintf(stderr, "a byte appended to a level-0 archive went unreported\n");
+            std::abort();
+        }
     }
     return 0;
 }
