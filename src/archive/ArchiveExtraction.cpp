@@ -61,7 +61,7 @@ std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
 // outcome for standard error when the entry ended neither extracted nor
 // identical. `problem` is why the decoded bytes must not take the stored
 // name (empty when they may).
-std::string finishEntry(EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
+std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
                         const std::string& problem) {
     std::string outcome;
     switch (target.action) {
@@ -113,8 +113,9 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
         if (!result.complete || coder.truncated()) {
             output.discard();
-            std::printf(target.action == EntryAction::Extract ? "not extracted: archive is truncated\n"
-                                                               : "truncated  \n");
+            // A comparison that ran to its end has printed its outcome.
+            if (target.action == EntryAction::Extract) std::printf("not extracted: archive is truncated\n");
+            else if (!result.complete || target.action != EntryAction::Compare) std::printf("truncated  \n");
             reportTruncation(archiveName, entry.name);
             summary.failed = true;
             return summary;
@@ -124,7 +125,8 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             trailing = trailingBytes(archive, coder);
             // At levels 1..9 the decoder read trailing bytes where it would
             // have read the end of the archive: the last bytes may be wrong.
-            if (problem.empty() && trailing > 0 && coder.level() > 0) problem = "trailing data after the body";
+            if (target.action == EntryAction::Extract && problem.empty() && trailing > 0 && coder.level() > 0)
+                problem = "trailing data after the body";
         }
         const std::string outcome = finishEntry(target, output, result, problem);
         if (!outcome.empty()) {
