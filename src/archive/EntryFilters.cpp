@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "archive/BodyProgress.hpp"
 #include "archive/SortKey.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
@@ -10,6 +11,27 @@
 #include "textfilter/TextTransform.hpp"
 
 namespace korvo {
+
+namespace {
+
+class ForwardedProgress final : public ProgressListener {
+public:
+    void progress(std::int64_t position) override { to->position(position); }
+    BodyProgress* to = nullptr;
+};
+ForwardedProgress forwarded;
+
+}  // namespace
+
+ProgressScope::ProgressScope(BodyProgress* progress) {
+    forwarded.to = progress;
+    setProgressListener(progress ? &forwarded : nullptr);
+}
+
+ProgressScope::~ProgressScope() {
+    setProgressListener(nullptr);
+    forwarded.to = nullptr;
+}
 
 std::int32_t orderKey(const std::string& name, CodingState& state) {
     makeFilter(&name, nullptr, state);

@@ -12,7 +12,18 @@
 namespace korvo {
 
 class ArithmeticCoder;
+class BodyProgress;
 struct CodingState;
+
+// While it lives, the positions the filters reach within the entry being
+// coded go to `progress` (none when it is null).
+class ProgressScope {
+public:
+    explicit ProgressScope(BodyProgress* progress);
+    ~ProgressScope();
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+};
 
 // Classifies the named file (text detection included) for the ordering of a
 // new archive and returns its sortKey.

@@ -8,11 +8,14 @@
 
 namespace korvo {
 
+namespace {
+ProgressListener* progressListener = nullptr;
+}
+
+void setProgressListener(ProgressListener* listener) { progressListener = listener; }
+
 void progressCounter(std::int64_t i) {
-    if (i > 0 && (i & 0x3FFF) == 0) {
-        std::printf("%10d \b\b\b\b\b\b\b\b\b\b\b", static_cast<int>(i));
-        std::fflush(stdout);
-    }
+    if (progressListener && i > 0 && (i & 0x3FFF) == 0) progressListener->progress(i);
 }
 
 int Filter::sourceByte() {

@@ -43,8 +43,20 @@ public:
     std::int64_t bytesRead = 0;
 };
 
-// Bytes 0 .. size-1 of a file at a time: prints the progress counter for
-// index i when it is due (i > 0 and a multiple of 16384).
+// Told the position within the entry being coded every 16 KiB.
+class ProgressListener {
+public:
+    virtual void progress(std::int64_t position) = 0;
+
+protected:
+    ~ProgressListener() = default;
+};
+
+// The listener of the entries coded from now on; none by default.
+void setProgressListener(ProgressListener* listener);
+
+// Bytes 0 .. size-1 of a file at a time: tells the listener index i when it
+// is due (i > 0 and a multiple of 16384).
 void progressCounter(std::int64_t i);
 
 }  // namespace korvo
