@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "archive/BodyProgress.hpp"
 #include "archive/EntryAction.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderReader.hpp"
@@ -10,6 +11,7 @@
 #include "archive/SystemError.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
+#include "textfilter/TextRun.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -35,24 +37,56 @@ void compressNamed(File& archive, const std::string& name, std::int32_t size, Ar
     std::printf(" -> %4d   \n", static_cast<int>(archive.tell() - start));
 }
 
-// Decodes one entry of an existing archive into its target; false when the
-// body ended before the entry did.
-bool decodeNamed(const std::string& name, std::int32_t size, ArithmeticCoder& coder, const FilterContext& context,
-                 BodySummary& summary) {
-    EntryTarget target = chooseTarget(name);
+// Decodes one entry of an existing archive into its target (tested entries
+// have none); false when the body ended before the entry did.
+bool decodeNamed(const std::string& name, std::int32_t size, BodyMode mode, const std::string& archiveName,
+                 ArithmeticCoder& coder, const FilterContext& context, BodySummary& summary) {
+    EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File()} : chooseTarget(name);
+    const bool corruptBefore = context.text.corruptStreamMet();
     const bool complete = decodeEntry(target.action, target.file, size, coder, context);
     if (target.action == EntryAction::Extract && !target.file.close()) {
         reportSystemError(name);
         summary.failed = true;
     }
+    if (!corruptBefore && context.text.corruptStreamMet()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Archive %s: the text stream of %s is corrupt\n", archiveName.c_str(), name.c_str());
+        summary.failed = true;
+    }
     return complete;
+}
+
+// A tested body must end where the coder's data ends. The decoder reads a
+// few bytes past that end (its look-ahead; the look-ahead of a text segment's
+// last bits varies), so bytes it never reached are what is reported.
+void checkEnd(File& archive, const std::string& archiveName, BodySummary& summary) {
+    const std::int64_t end = archive.tell();
+    archive.seekEnd();
+    if (archive.tell() <= end) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "Archive %s has data after its last entry\n", archiveName.c_str());
+    summary.failed = true;
+}
+
+// The sum of the entry sizes up to the end of the list, for the progress.
+std::int64_t sizesInHeader(File& archive, std::int64_t headerPosition) {
+    const std::int64_t resume = archive.tell();
+    archive.seek(headerPosition);
+    std::int64_t total = 0;
+    while (const std::optional<EntryLine> entry = readEntryLine(archive)) {
+        if (entry->size < 0 || total + entry->size > INT32_MAX) break;
+        total += entry->size;
+    }
+    archive.seek(resume);
+    return total;
 }
 
 }  // namespace
 
-BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, bool extracting,
-                     ArithmeticCoder& coder, const FilterContext& context) {
+BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, BodyMode mode,
+                     ArithmeticCoder& coder, const FilterContext& context, BodyProgress* progress) {
     CodingState& state = context.state;
+    const std::int64_t runTotal = progress ? sizesInHeader(archive, headerPosition) : 0;
     BodySummary summary;
     std::int64_t bodyPosition = archive.tell();
     std::string lastName;
@@ -60,28 +94,32 @@ BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t
         archive.seek(headerPosition);
         const std::optional<EntryLine> entry = readEntryLine(archive);
         if (!entry) break;
+        const std::int64_t before = summary.total;
         summary.total += entry->size;
         std::printf("%d\t%s: ", static_cast<int>(entry->size), entry->name.c_str());
         state.fileSize = entry->size;
         if (entry->size < 0 || summary.total < 0 || summary.total > INT32_MAX) break;
+        ++summary.entries;
+        if (progress) progress->entryStarted(before, entry->size, runTotal);
         headerPosition = archive.tell();
         archive.seek(bodyPosition);
         lastName = entry->name;
-        if (extracting) {
-            const bool complete = decodeNamed(entry->name, entry->size, coder, context, summary);
+        if (mode == BodyMode::Compress) {
+            compressNamed(archive, entry->name, entry->size, coder, context);
+        } else {
+            const bool complete = decodeNamed(entry->name, entry->size, mode, archiveName, coder, context, summary);
             if (!complete || coder.truncated()) {
                 if (!complete) std::printf("truncated  \n");
                 reportTruncation(archiveName, entry->name, summary);
                 return summary;
             }
-        } else {
-            compressNamed(archive, entry->name, entry->size, coder, context);
         }
         bodyPosition = archive.tell();
     }
     archive.seek(bodyPosition);
     coder.flush();
-    if (extracting && coder.truncated()) reportTruncation(archiveName, lastName, summary);
+    if (mode != BodyMode::Compress && coder.truncated()) reportTruncation(archiveName, lastName, summary);
+    if (mode == BodyMode::Test && !summary.failed) checkEnd(archive, archiveName, summary);
     return summary;
 }
 

@@ -27,8 +27,7 @@ void ConsoleReporter::charsetLinesDiffer(const std::string& path, int pair) {
 }
 
 void ConsoleReporter::progress(std::int64_t position) {
-    std::printf("%10d \b\b\b\b\b\b\b\b\b\b\b", static_cast<int>(position));
-    std::fflush(stdout);
+    if (progress_) progress_->position(position);
 }
 
 void ConsoleReporter::systemError(const std::string& name, int error) { reportSystemError(name, error); }
