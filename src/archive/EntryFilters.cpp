@@ -28,8 +28,8 @@ void compressNamedEntry(const std::string& name, File& input, std::int32_t size,
 
 bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
                  const FilterContext& context) {
-    // The type byte is coded as part of an untransformed segment.
-    context.state.segmentType = 0;
+    // The type byte itself is coded as part of a raw segment.
+    context.state.segmentType = segmentCode(SegmentType::Raw);
     context.state.segmentType = coder.decompressByte();
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
     switch (action) {
