@@ -39,7 +39,7 @@ TEST_P(ReadLine, ReturnsTheLines) { EXPECT_EQ(linesOf(GetParam().text), GetParam
 const std::string k511(511, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Driver, ReadLine,
+    Lines, ReadLine,
     ::testing::Values(
         ReadLineCase{"Plain", "abc\ndef\n", {"abc", "def"}},
         ReadLineCase{"CarriageReturnsDropped", "a\rb\r\n\rc\n", {"ab", "c"}},
