@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "archive/BodyProgress.hpp"
 #include "archive/SortKey.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
@@ -17,13 +16,13 @@ namespace {
 class ForwardedProgress final : public ProgressListener {
 public:
     void progress(std::int64_t position) override { to->position(position); }
-    BodyProgress* to = nullptr;
+    EntryProgress* to = nullptr;
 };
 ForwardedProgress forwarded;
 
 }  // namespace
 
-ProgressScope::ProgressScope(BodyProgress* progress) {
+ProgressScope::ProgressScope(EntryProgress* progress) {
     forwarded.to = progress;
     setProgressListener(progress ? &forwarded : nullptr);
 }

@@ -12,14 +12,24 @@
 namespace korvo {
 
 class ArithmeticCoder;
-class BodyProgress;
 struct CodingState;
 
-// While it lives, the positions the filters reach within the entry being
-// coded go to `progress` (none when it is null).
+// Told the position within the entry being coded every 16 KiB (a transformed
+// entry counts its transformed bytes, so a position can pass the entry's
+// size or start again from 0).
+class EntryProgress {
+public:
+    virtual void position(std::int64_t position) = 0;
+
+protected:
+    ~EntryProgress() = default;
+};
+
+// While it lives, the positions the filters reach go to `progress` (none
+// when it is null).
 class ProgressScope {
 public:
-    explicit ProgressScope(BodyProgress* progress);
+    explicit ProgressScope(EntryProgress* progress);
     ~ProgressScope();
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
