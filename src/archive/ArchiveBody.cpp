@@ -31,7 +31,7 @@ void compressNamed(File& archive, const std::string& name, std::int32_t size, Ar
         reportSystemError(name);
         throw RunFailed{};
     }
-    compressEntry(name, input, size, coder, state);
+    encodeEntry(name, input, size, coder, state);
     std::printf(" -> %4d   \n", static_cast<int>(archive.tell() - start));
 }
 

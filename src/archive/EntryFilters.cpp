@@ -38,8 +38,8 @@ std::int32_t orderKey(const std::string& name, CodingState& state) {
     return sortKey(state.segmentType, {text.mainDictIndex, text.shortDictIndex, text.textOptions});
 }
 
-void compressEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
-                   CodingState& state) {
+void encodeEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
+                 CodingState& state) {
     state.segmentType = 0;
     std::unique_ptr<Filter> filter = makeFilter(&name, &coder, state);
     filter->compressFile(input, size);
@@ -55,7 +55,6 @@ bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCo
         return filter->extractFile(file, size);
     case EntryAction::Compare:
         return filter->compareFile(file, size);
-    case EntryAction::Compress:
     case EntryAction::Skip:
         break;
     }

@@ -41,8 +41,8 @@ std::int32_t orderKey(const std::string& name, CodingState& state);
 
 // Classifies the file again and codes its type byte and bytes (transformed
 // when the transform verifies) into the body.
-void compressEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
-                   CodingState& state);
+void encodeEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
+                 CodingState& state);
 
 // Decodes the entry's type byte, then its `size` bytes with the procedure of
 // `action` (Extract into `file`, Compare with `file`, Skip). False when the
