@@ -1,5 +1,6 @@
 #include "archive/ArchiveBody.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -10,6 +11,7 @@
 #include "coder/ArithmeticCoder.hpp"
 #include "archive/SystemError.hpp"
 #include "filters/Filter.hpp"
+#include "filters/FilterReporter.hpp"
 #include "model/CodingState.hpp"
 #include "textfilter/TextRun.hpp"
 #include "platform/RunFailed.hpp"
@@ -68,7 +70,7 @@ void checkEnd(File& archive, const std::string& archiveName, BodySummary& summar
     summary.failed = true;
 }
 
-// The sum of the entry sizes up to the end of the list, for the progress.
+// The sum of the entry sizes up to the end of the list.
 std::int64_t sizesInHeader(File& archive, std::int64_t headerPosition) {
     const std::int64_t resume = archive.tell();
     archive.seek(headerPosition);
@@ -81,12 +83,81 @@ std::int64_t sizesInHeader(File& archive, std::int64_t headerPosition) {
     return total;
 }
 
+// The run's progress from the positions the filters reach. Decoding, the
+// coder's place in the body measures it exactly; coding a new archive, the
+// entry's position against its size does (a transformed entry's shorter
+// stream leaves its last part to the end of the entry).
+class RunProgress {
+public:
+    RunProgress(BodyProgress& shown, File& archive, BodyMode mode, std::int64_t headerPosition)
+        : shown_(shown), archive_(archive), decoding_(mode != BodyMode::Compress), bodyStart_(archive.tell()) {
+        if (decoding_) {
+            archive.seekEnd();
+            total_ = archive.tell() - bodyStart_;
+            archive.seek(bodyStart_);
+        } else {
+            total_ = sizesInHeader(archive, headerPosition);
+        }
+    }
+    void entryStarted(std::int64_t before, std::int64_t size) {
+        before_ = before;
+        size_ = size;
+        furthest_ = 0;
+    }
+    void position(std::int64_t position) {
+        if (decoding_) {
+            shown_.reached(archive_.tell() - bodyStart_, total_);
+            return;
+        }
+        furthest_ = std::max(furthest_, std::min(position, size_));
+        shown_.reached(before_ + furthest_, total_);
+    }
+
+private:
+    BodyProgress& shown_;
+    File& archive_;
+    bool decoding_;
+    std::int64_t bodyStart_;
+    std::int64_t total_ = 0;
+    std::int64_t before_ = 0;
+    std::int64_t size_ = 0;
+    std::int64_t furthest_ = 0;
+};
+
+// The run's reporter for the filters of the body, with the positions they
+// reach turned into the run's progress (when there is a display for it).
+class ProgressRelay final : public FilterReporter {
+public:
+    ProgressRelay(FilterReporter& to, RunProgress* run) : to_(to), run_(run) {}
+    void progress(std::int64_t position) override {
+        if (run_) run_->position(position);
+    }
+    void systemError(const std::string& name, int error) override { to_.systemError(name, error); }
+    void transformDiffers(int type, std::int64_t position, int original, int decoded) override {
+        to_.transformDiffers(type, position, original, decoded);
+    }
+    void transformMisread(int type, std::int64_t read, std::int64_t written) override {
+        to_.transformMisread(type, read, written);
+    }
+    void corruptStream(CorruptPart part) override { to_.corruptStream(part); }
+    void codewordNotEnded() override { to_.codewordNotEnded(); }
+    void dictionaryNotOpened(const std::string& path) override { to_.dictionaryNotOpened(path); }
+    void charsetLinesDiffer(const std::string& path, int pair) override { to_.charsetLinesDiffer(path, pair); }
+
+private:
+    FilterReporter& to_;
+    RunProgress* run_;
+};
+
 }  // namespace
 
 BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, BodyMode mode,
-                     ArithmeticCoder& coder, const FilterContext& context, BodyProgress* progress) {
+                     ArithmeticCoder& coder, const FilterContext& runContext, BodyProgress* progress) {
+    std::optional<RunProgress> run;
+    if (progress) run.emplace(*progress, archive, mode, headerPosition);
+    ProgressRelay relay(runContext.report, run ? &*run : nullptr);
+    const FilterContext context{runContext.state, runContext.text, relay};
     CodingState& state = context.state;
-    const std::int64_t runTotal = progress ? sizesInHeader(archive, headerPosition) : 0;
     BodySummary summary;
     std::int64_t bodyPosition = archive.tell();
     std::string lastName;
@@ -100,7 +171,7 @@ BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t
         state.fileSize = entry->size;
         if (entry->size < 0 || summary.total < 0 || summary.total > INT32_MAX) break;
         ++summary.entries;
-        if (progress) progress->entryStarted(before, entry->size, runTotal);
+        if (run) run->entryStarted(before, entry->size);
         headerPosition = archive.tell();
         archive.seek(bodyPosition);
         lastName = entry->name;

@@ -1,7 +1,6 @@
-// What the body loop tells about its progress: where each entry starts in
-// the sizes of the whole run, and, every 16 KiB, the position reached within
-// the entry (a transformed entry counts its transformed bytes, so a position
-// can pass the entry's size or start again from 0).
+// How far the body loop has come, for a progress display: `done` of
+// `total`, in the run's own measure (the archive's body bytes when it is
+// decoded, the stored files' bytes when it is written).
 #pragma once
 
 #include <cstdint>
@@ -10,9 +9,7 @@ namespace korvo {
 
 class BodyProgress {
 public:
-    // `before` bytes of `total` are done; the next entry holds `size`.
-    virtual void entryStarted(std::int64_t before, std::int64_t size, std::int64_t total) = 0;
-    virtual void position(std::int64_t position) = 0;
+    virtual void reached(std::int64_t done, std::int64_t total) = 0;
 
 protected:
     ~BodyProgress() = default;

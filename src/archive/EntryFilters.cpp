@@ -37,7 +37,6 @@ bool decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCo
         return extractEntry(*filter, file, size);
     case EntryAction::Compare:
         return compareEntry(*filter, file, size);
-    case EntryAction::Compress:
     case EntryAction::Skip:
         break;
     }

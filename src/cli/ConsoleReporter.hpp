@@ -2,7 +2,6 @@
 // the streams the program has always used.
 #pragma once
 
-#include "archive/BodyProgress.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/ImageNotice.hpp"
 
@@ -10,10 +9,6 @@ namespace korvo {
 
 class ConsoleReporter : public FilterReporter, public ImageReporter {
 public:
-    // Where the positions within an entry go: the terminal's progress
-    // display, or nowhere (standard output is not a terminal, or --quiet).
-    void followProgress(BodyProgress* progress) { progress_ = progress; }
-
     void corruptStream(CorruptPart part) override;
     void codewordNotEnded() override;
     void dictionaryNotOpened(const std::string& path) override;
@@ -23,9 +18,6 @@ public:
     void transformDiffers(int type, std::int64_t position, int original, int decoded) override;
     void transformMisread(int type, std::int64_t read, std::int64_t written) override;
     void imageFound(ImageKind kind, int width, int height, int samples) override;
-
-private:
-    BodyProgress* progress_ = nullptr;
 };
 
 }  // namespace korvo

@@ -173,7 +173,6 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     if (!options.directory.empty() && !directory.enter(options.directory)) failOn(options.directory);
     const BodyMode mode = bodyMode(options, existing);
     Progress progress(options, mode, startTime);
-    report.followProgress(progress.get());
     ArithmeticCoder coder(existing ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
                           state);
     if (mode == BodyMode::Test) silenced.silence();

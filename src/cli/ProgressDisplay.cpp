@@ -30,21 +30,13 @@ std::string ProgressDisplay::field(std::int64_t done, std::int64_t total, std::i
     return shown;
 }
 
-void ProgressDisplay::entryStarted(std::int64_t before, std::int64_t size, std::int64_t total) {
-    before_ = before;
-    size_ = size;
-    total_ = total;
-    furthest_ = 0;
-}
-
-void ProgressDisplay::position(std::int64_t position) {
-    furthest_ = std::max(furthest_, std::min(position, size_));
+void ProgressDisplay::reached(std::int64_t done, std::int64_t total) {
     const std::int64_t now = clockMilliseconds();
     if (lastShownMs_ >= 0 && now - lastShownMs_ < kRedrawMs) return;
     lastShownMs_ = now;
     // The line being built (size, name) reaches the terminal first.
     std::fflush(stdout);
-    std::fputs((field(before_ + furthest_, total_, now - startMs_) + std::string(kFieldWidth, '\b')).c_str(), out_);
+    std::fputs((field(done, total, now - startMs_) + std::string(kFieldWidth, '\b')).c_str(), out_);
     std::fflush(out_);
     shown_ = true;
 }

@@ -18,8 +18,7 @@ public:
     // `out` is the terminal; `startMs` the run's start on the millisecond clock.
     ProgressDisplay(std::FILE* out, std::int64_t startMs) : out_(out), startMs_(startMs) {}
 
-    void entryStarted(std::int64_t before, std::int64_t size, std::int64_t total) override;
-    void position(std::int64_t position) override;
+    void reached(std::int64_t done, std::int64_t total) override;
     // Blanks the field when nothing has printed over it.
     void clear();
 
@@ -30,10 +29,6 @@ public:
 private:
     std::FILE* out_;
     std::int64_t startMs_;
-    std::int64_t before_ = 0;
-    std::int64_t size_ = 0;
-    std::int64_t total_ = 0;
-    std::int64_t furthest_ = 0;      // the furthest position within the entry
     std::int64_t lastShownMs_ = -1;  // none shown yet
     bool shown_ = false;
 };

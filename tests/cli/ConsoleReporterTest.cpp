@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "Bad the first charset in /d/tvx-en.dic (the 2nd and the 3rd line length are different)\n", ""},
         EventCase{"LaterCharsetPair", [](ConsoleReporter& r) { r.charsetLinesDiffer("/d/tvx-en.dic", 2); },
                   "Bad the second charset in /d/tvx-en.dic (the 6th and the 7th line length are different)\n", ""},
-        // Positions go to the terminal's progress display only, never as
-        // text of their own.
-        EventCase{"ProgressUnfollowed", [](ConsoleReporter& r) { r.progress(32768); }, "", ""},
+        // Positions become the run's progress in the archive layer; they
+        // are never text of their own.
+        EventCase{"Progress", [](ConsoleReporter& r) { r.progress(32768); }, "", ""},
         EventCase{"SystemError", [](ConsoleReporter& r) { r.systemError("tmpfile", ENOSPC); }, "",
                   std::string("tmpfile: ") + std::strerror(ENOSPC) + "\n"},
         EventCase{"TransformDiffers", [](ConsoleReporter& r) { r.transformDiffers(3, 17, 65, 97); },
@@ -65,21 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"Jpeg", [](ConsoleReporter& r) { r.imageFound(ImageKind::Jpeg, 960, 639, 0); }, "JPEG 960x639 ",
                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(ConsoleReporterProgress, PositionsReachTheFollowedDisplay) {
-    struct Recorded final : BodyProgress {
-        void entryStarted(std::int64_t, std::int64_t, std::int64_t) override {}
-        void position(std::int64_t at) override { positions.push_back(at); }
-        std::vector<std::int64_t> positions;
-    } recorded;
-    ConsoleReporter reporter;
-    reporter.followProgress(&recorded);
-    reporter.progress(16384);
-    reporter.progress(32768);
-    reporter.followProgress(nullptr);
-    reporter.progress(49152);
-    EXPECT_EQ(recorded.positions, (std::vector<std::int64_t>{16384, 32768}));
-}
 
 }  // namespace
 }  // namespace korvo
