@@ -13,17 +13,25 @@
 namespace korvo {
 
 class ArithmeticCoder;
+class BodyProgress;
 struct FilterContext;
+
+enum class BodyMode {
+    Compress,  // a new archive: code every named file
+    Extract,   // extract missing files, compare existing ones
+    Test,      // decode every entry, write nothing
+};
 
 struct BodySummary {
     std::int64_t total = 0;  // the sum of the sizes of the entries coded
-    bool failed = false;     // an entry ended neither extracted nor identical, or the body is damaged
+    int entries = 0;
+    bool failed = false;  // an entry ended neither extracted nor identical, or the body is damaged
 };
 
 // `headerPosition` is the start of the first entry line; the coder has been
 // created on `archive` just after the header. Ends with the coder's flush.
-// A file that cannot be opened fails the run.
+// A file that cannot be opened fails the run. `progress` may be null.
 BodySummary codeBody(File& archive, std::int64_t headerPosition, ArithmeticCoder& coder,
-                     const FilterContext& context);
+                     const FilterContext& context, BodyProgress* progress);
 
 }  // namespace korvo

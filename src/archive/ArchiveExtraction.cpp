@@ -1,9 +1,11 @@
 #include "archive/ArchiveExtraction.hpp"
 
 #include <cstdio>
+#include <optional>
 
 #include "archive/EntryAction.hpp"
 #include "archive/EntryFilters.hpp"
+#include "archive/RunProgress.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
@@ -83,7 +85,6 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
         // compareEntry has ended the line.
         if (!result.difference.empty()) return result.difference;
         return problem.empty() ? std::string() : "not compared: " + problem;
-    case EntryAction::Compress:
     case EntryAction::Skip:
         break;
     }
@@ -93,22 +94,30 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
         return outcome;
     }
     std::printf("skipped    \n");
-    return target.refusal;
+    // A tested entry is skipped with no refusal: only its stream can fail it.
+    return target.refusal.empty() ? problem : target.refusal;
 }
 
 }  // namespace
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context) {
+                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
+                        const FilterContext& runContext, BodyProgress* progress) {
+    std::optional<RunProgress> run;
+    if (progress) run.emplace(*progress, archive, true, 0);
+    ProgressRelay relay(runContext.report, run ? &*run : nullptr);
+    const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;
     std::int64_t trailing = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryLine& entry = entries[i];
         summary.total += entry.size;
+        ++summary.entries;
         std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
         context.state.fileSize = entry.size;
         ExtractionTarget output;
-        EntryTarget target = chooseTarget(directory, entry.name, output);
+        EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File(), {}}
+                                                    : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;
         const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
         if (!result.complete || coder.truncated()) {

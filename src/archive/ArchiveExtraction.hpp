@@ -1,9 +1,10 @@
 // The body of an existing archive, decoded entry by entry in header order
 // with one coder: every entry line is printed ("size TAB name: "), and the
 // entry is extracted into a new file, compared with the file at its name, or
-// skipped. An extracted file takes its name only when its entry decoded
-// completely and cleanly; every entry that ends neither extracted nor
-// identical gets one line on standard error and fails the run.
+// skipped; a tested body (BodyMode::Test) is only decoded. An extracted
+// file takes its name only when its entry decoded completely and cleanly;
+// every entry that ends neither extracted nor identical (or, tested, does
+// not decode cleanly) gets one line on standard error and fails the run.
 #pragma once
 
 #include <string>
@@ -17,6 +18,7 @@
 namespace korvo {
 
 class ArithmeticCoder;
+class BodyProgress;
 struct FilterContext;
 
 // `entries` are the archive's entry lines; the coder has been created on
@@ -25,8 +27,9 @@ struct FilterContext;
 // truncated; one that goes on after it (bytes the decoder left unread, or
 // read where an intact body ends) as trailing data, and at levels 1..9 its
 // last entry is then not extracted: its last bytes may have been decoded
-// from those bytes.
+// from those bytes. `progress` may be null.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        const DirectoryHandle& directory, ArithmeticCoder& coder, const FilterContext& context);
+                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
+                        const FilterContext& context, BodyProgress* progress);
 
 }  // namespace korvo

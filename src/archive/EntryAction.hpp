@@ -1,6 +1,7 @@
-// What the archive does with one entry: compress a file into a new archive,
-// or, reading an existing one, extract the entry to a new file, compare it
-// with the file that exists, or decode and discard it (skip).
+// What is done with one entry of an existing archive: extract it to a new
+// file, compare it with the file that exists, or decode and discard it
+// (skip). Every entry is decoded whatever the action, so that the coder stays
+// in step for the entries after it.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@
 
 namespace korvo {
 
-enum class EntryAction { Compress, Extract, Compare, Skip };
+enum class EntryAction { Extract, Compare, Skip };
 
 // The action for an entry of an existing archive and the file it works on.
 struct EntryTarget {

@@ -27,8 +27,8 @@ void compressNamedEntry(const std::string& name, File& input, std::int32_t size,
 
 DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
                          const FilterContext& context) {
-    // The type byte is coded as part of an untransformed segment.
-    context.state.segmentType = 0;
+    // The type byte itself is coded as part of a raw segment.
+    context.state.segmentType = segmentCode(SegmentType::Raw);
     context.state.segmentType = coder.decompressByte();
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
     DecodeResult result;
@@ -39,7 +39,6 @@ DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, Arit
     case EntryAction::Compare:
         result = compareEntry(*filter, file, size);
         break;
-    case EntryAction::Compress:
     case EntryAction::Skip:
         result = skipEntry(*filter, size);
         break;

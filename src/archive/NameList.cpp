@@ -12,7 +12,13 @@ namespace korvo {
 
 namespace {
 
-void expandInto(const std::string& directory, std::vector<std::string>& out) {
+// What a walk leaves out without a message of its own.
+struct LeftOut {
+    int symbolicLinks = 0;
+    int emptyDirectories = 0;
+};
+
+void expandInto(const std::string& directory, std::vector<std::string>& out, LeftOut& leftOut) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) {
         reportSystemError(directory);
@@ -24,6 +30,7 @@ void expandInto(const std::string& directory, std::vector<std::string>& out) {
         if (name != "." && name != "..") entries.push_back(name);
     }
     ::closedir(dir);
+    if (entries.empty()) ++leftOut.emptyDirectories;
     std::sort(entries.begin(), entries.end());
     const std::string prefix = directory.back() == '/' ? directory : directory + "/";
     for (const std::string& entry : entries) {
@@ -32,28 +39,50 @@ void expandInto(const std::string& directory, std::vector<std::string>& out) {
         if (::lstat(path.c_str(), &info) != 0) {
             reportSystemError(path);
         } else if (S_ISDIR(info.st_mode)) {
-            expandInto(path, out);
+            expandInto(path, out, leftOut);
         } else if (S_ISREG(info.st_mode)) {
             out.push_back(path);
-        } else if (!S_ISLNK(info.st_mode)) {
+        } else if (S_ISLNK(info.st_mode)) {
+            ++leftOut.symbolicLinks;
+        } else {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: not a regular file, left out\n", path.c_str());
         }
     }
 }
 
+const char* plural(int count) { return count == 1 ? "" : "s"; }
+
+void reportLeftOut(const LeftOut& leftOut) {
+    if (leftOut.symbolicLinks == 0 && leftOut.emptyDirectories == 0) return;
+    std::string what;
+    if (leftOut.symbolicLinks > 0) {
+        what = std::to_string(leftOut.symbolicLinks) + " symbolic link" + plural(leftOut.symbolicLinks);
+    }
+    if (leftOut.emptyDirectories > 0) {
+        if (!what.empty()) what += " and ";
+        what += std::to_string(leftOut.emptyDirectories) + " empty director" +
+                (leftOut.emptyDirectories == 1 ? "y" : "ies");
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "Left out below the directories: %s (an archive stores regular files only)\n",
+                 what.c_str());
+}
+
 }  // namespace
 
 std::vector<std::string> expandDirectories(const std::vector<std::string>& names) {
     std::vector<std::string> out;
+    LeftOut leftOut;
     for (const std::string& name : names) {
         struct stat info;
         if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            expandInto(name, out);
+            expandInto(name, out, leftOut);
         } else {
             out.push_back(name);
         }
     }
+    reportLeftOut(leftOut);
     return out;
 }
 

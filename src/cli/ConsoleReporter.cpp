@@ -26,10 +26,9 @@ void ConsoleReporter::charsetLinesDiffer(const std::string& path, int pair) {
     }
 }
 
-void ConsoleReporter::progress(std::int64_t position) {
-    std::printf("%10d \b\b\b\b\b\b\b\b\b\b\b", static_cast<int>(position));
-    std::fflush(stdout);
-}
+// The positions within an entry become the run's progress in the archive
+// layer, which shows it on a terminal only; nothing prints them here.
+void ConsoleReporter::progress(std::int64_t) {}
 
 void ConsoleReporter::systemError(const std::string& name, int error) { reportSystemError(name, error); }
 

@@ -4,35 +4,104 @@
 
 namespace korvo {
 
-Options parseOptions(const std::vector<std::string>& arguments) {
+namespace {
+
+Options refused(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
     Options options;
-    std::vector<std::string> args = arguments;
-    if (args.empty() || args[0] == "--help") {
-        options.request = Options::Request::Usage;
-        return options;
+    options.request = Options::Request::Refused;
+    return options;
+}
+
+bool isLevel(const std::string& argument) {
+    return argument.size() == 2 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
+}
+
+// Takes the option at args[i] (advancing i past an option's value); false
+// when it is no option of korvo.
+bool takeOption(const std::vector<std::string>& args, std::size_t& i, Options& options) {
+    const std::string& arg = args[i];
+    if (isLevel(arg)) {
+        options.level = arg[1];
+        options.levelGiven = true;
+    } else if (arg == "--list") {
+        options.mode = Options::Mode::List;
+    } else if (arg == "--test") {
+        options.mode = Options::Mode::Test;
+    } else if (arg == "--quiet") {
+        options.quiet = true;
+    } else if (arg == "--directory" && i + 1 < args.size() && !args[i + 1].empty()) {
+        options.directory = args[++i];
+    } else if (arg.rfind("--directory=", 0) == 0 && arg.size() > 12) {
+        options.directory = arg.substr(12);
+    } else {
+        return false;
     }
-    if (args[0] == "--version") {
-        options.request = Options::Request::Version;
-        return options;
-    }
-    if (!args[0].empty() && args[0][0] == '-') {
-        auto option = static_cast<signed char>(args[0].size() > 1 ? args[0][1] : 0);
-        if (option < 32) option = ' ';
-        if (option < '0' || option > '9') {
-            std::fprintf(stderr, "Bad option -%c (use -0 to -9)\n", option);
-            options.request = Options::Request::Refused;
-            return options;
+    return true;
+}
+
+}  // namespace
+
+std::string escapedArgument(const std::string& argument) {
+    std::string shown;
+    for (const char c : argument) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            shown += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7F) {
+            shown.push_back(c);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
         }
-        options.level = option;
-        args.erase(args.begin());
-        if (args.empty()) {
+    }
+    return shown;
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    std::size_t i = 0;
+    bool optionsEnded = false;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            optionsEnded = true;
+            ++i;
+            break;
+        }
+        if (arg.empty() || arg[0] != '-') break;
+        if (arg == "--help") {
             options.request = Options::Request::Usage;
-            options.exitCode = 1;
             return options;
         }
+        if (arg == "--version") {
+            options.request = Options::Request::Version;
+            return options;
+        }
+        if (takeOption(args, i, options)) continue;
+        if (arg == "--directory" || arg == "--directory=") return refused(arg + " needs the name of a directory\n");
+        return refused("Bad option " + escapedArgument(arg) + " (use -0 to -9)\n");
     }
-    options.archiveName = args[0];
-    options.fileNames.assign(args.begin() + 1, args.end());
+    if (i == args.size()) {
+        // Nothing to work on: the usage text, and a failure when options came.
+        options.request = Options::Request::Usage;
+        options.exitCode = args.empty() ? 0 : 1;
+        return options;
+    }
+    options.archiveName = args[i++];
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && !arg.empty() && arg[0] == '-') {
+            const std::string shown = escapedArgument(arg);
+            return refused(shown + ": options come before the archive name (a file of that name is ./" + shown + ")\n");
+        }
+        options.fileNames.push_back(arg);
+    }
     return options;
 }
 

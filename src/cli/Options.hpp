@@ -1,5 +1,7 @@
-// The command line: an optional level option, the archive name, then the
-// files of a new archive.
+// The command line: options (a level and the long options, in any order,
+// ended by "--" or by the archive name), the archive name, then the files of
+// a new archive. An option after the archive name, or an archive name that
+// begins with '-', is refused; "--" lets such names through.
 #pragma once
 
 #include <string>
@@ -16,13 +18,31 @@ struct Options {
         Version,  // print the name and version
         Refused,  // the error has been printed; end with exit code 1
     };
+    enum class Mode {
+        Default,  // create a missing archive, extract and compare an existing one
+        List,     // print the stored names and sizes from the header
+        Test,     // decode every entry and write nothing
+    };
     Request request = Request::Run;
     int exitCode = 0;
+    Mode mode = Mode::Default;
     char level = kDefaultLevel;  // the level character of a new archive
+    bool levelGiven = false;
+    bool quiet = false;     // errors only
+    std::string directory;  // where extraction and comparison work; empty: here
     std::string archiveName;
     std::vector<std::string> fileNames;
+
+    // True when the archive must exist: listing, testing, or a directory to
+    // extract into.
+    bool needsExistingArchive() const { return mode != Mode::Default || !directory.empty(); }
 };
 
+// Prints the reason of a refusal on standard error.
 Options parseOptions(const std::vector<std::string>& arguments);
+
+// An argument as it can be shown in a message: printable ASCII as it is, a
+// backslash doubled, every other byte as \xHH.
+std::string escapedArgument(const std::string& argument);
 
 }  // namespace korvo

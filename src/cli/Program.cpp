@@ -5,30 +5,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "archive/ArchiveBody.hpp"
 #include "archive/ArchiveCreation.hpp"
 #include "archive/ArchiveExtraction.hpp"
+#include "archive/ArchiveListing.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderReader.hpp"
 #include "archive/SystemError.hpp"
 #include "cli/ConsoleReporter.hpp"
-#include "filters/Filter.hpp"
-#include "textfilter/TextRun.hpp"
 #include "cli/NameInput.hpp"
 #include "cli/Options.hpp"
+#include "cli/ProgressDisplay.hpp"
 #include "cli/Signals.hpp"
+#include "cli/SilencedOutput.hpp"
 #include "cli/Statistics.hpp"
 #include "cli/Usage.hpp"
+#include "cli/WorkingDirectory.hpp"
 #include "coder/ArithmeticCoder.hpp"
+#include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 #include "platform/RunFailed.hpp"
+#include "textfilter/TextRun.hpp"
 
 #ifndef KORVO_VERSION
 #define KORVO_VERSION "0.1.0"
@@ -43,11 +51,23 @@ namespace {
     throw RunFailed{};
 }
 
-// Something at the archive's name that cannot be read is never replaced.
-bool refuseUnreadable(const std::string& archiveName, int reason) {
+// Whether the run may go on with the archive as it was found (`openError`:
+// errno of a failed open). An existing archive is never replaced, so files or
+// a level with it are refused; listing, testing and extracting elsewhere need
+// one; something there that cannot be read is never replaced either.
+bool admitted(const Options& options, bool existing, int openError) {
+    const std::string& name = options.archiveName;
+    if (existing && (options.levelGiven || !options.fileNames.empty())) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
+                     name.c_str());
+        return false;
+    }
     struct stat info;
-    if (::lstat(archiveName.c_str(), &info) != 0) return false;
-    reportSystemError(archiveName, reason);
+    if (!existing && (options.needsExistingArchive() || ::lstat(name.c_str(), &info) == 0)) {
+        reportSystemError(name, openError);
+        return false;
+    }
     return true;
 }
 
@@ -70,10 +90,42 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     return archive;
 }
 
-// The run's outline: the options, the archive opened or created, its header
-// read, its body coded entry by entry, the statistics line.
-int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
-    const Options options = parseOptions(arguments);
+BodyMode bodyMode(const Options& options, bool existing) {
+    if (!existing) return BodyMode::Compress;
+    return options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
+}
+
+// The progress display, on a terminal only and never with --quiet; a tested
+// body prints on a stream of its own, since standard output is silenced.
+struct Progress {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream{nullptr, std::fclose};
+    std::optional<ProgressDisplay> display;
+
+    Progress(const Options& options, BodyMode mode, std::int64_t startTime) {
+        if (options.quiet || !::isatty(STDOUT_FILENO)) return;
+        std::FILE* out = stdout;
+        if (mode == BodyMode::Test) {
+            stream.reset(::fdopen(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3), "w"));
+            if (!stream) return;
+            out = stream.get();
+        }
+        display.emplace(out, startTime);
+    }
+    BodyProgress* get() { return display ? &*display : nullptr; }
+    void clear() {
+        if (display) display->clear();
+    }
+};
+
+void printTestResult(const std::string& name, const BodySummary& body) {
+    if (!body.failed) {
+        std::printf("%s: %d files, %lld bytes, decoded without error\n", name.c_str(), body.entries,
+                    static_cast<long long>(body.total));
+    }
+}
+
+// The exit code of a command line that names no archive to work on.
+std::optional<int> answered(const Options& options) {
     switch (options.request) {
     case Options::Request::Usage:
         printUsage();
@@ -86,47 +138,69 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     case Options::Request::Run:
         break;
     }
-    const std::string& archiveName = options.archiveName;
+    return std::nullopt;
+}
+
+// The run's outline: the options, the archive opened or created, its header
+// read, its body coded entry by entry, the result.
+int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
+    const Options options = parseOptions(arguments);
+    if (const std::optional<int> code = answered(options)) return *code;
+    SilencedOutput silenced;
+    if (options.quiet) silenced.silence();
+    const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
     CodingState state;
     TextRun text;
     ConsoleReporter report;
     state.images = &report;
     const FilterContext context{state, text, report};
-    File archive = File::open(archiveName, "rb");
-    const bool extracting = archive.isOpen();
+    File archive = File::open(name, "rb");
+    const bool existing = archive.isOpen();
+    if (!admitted(options, existing, errno)) return 1;
     std::string temporaryPath;
-    if (!extracting) {
-        if (refuseUnreadable(archiveName, errno)) return 1;
-        archive = createArchive(options, text, temporaryPath);
-    }
+    if (!existing) archive = createArchive(options, text, temporaryPath);
 
-    // Extracted files are written below the current directory.
+    state.level = readIdentification(archive, name);
+    const std::int64_t headerPosition = archive.tell();
+    std::vector<EntryLine> entries;
+    if (existing) entries = readEntryLines(archive, name);
+    else archive.seekEnd();
+    if (options.mode == Options::Mode::List) {
+        archive.seek(headerPosition);
+        listEntries(archive);
+        return 0;
+    }
+    state.history.create(state.level);
+    WorkingDirectory directory;
+    if (!options.directory.empty() && !directory.enter(options.directory)) failOn(options.directory);
+    // Extracted files are written below the directory the run works in.
     DirectoryHandle extractionDirectory;
-    if (extracting) {
+    if (existing) {
         installSignalHandlers();
         extractionDirectory = DirectoryHandle::open(".");
         if (!extractionDirectory.isOpen()) failOn(".");
     }
-
-    state.level = readIdentification(archive, archiveName);
-    state.history.create(state.level);
-    const std::int64_t headerPosition = archive.tell();
-    std::vector<EntryLine> entries;
-    if (extracting) entries = readEntryLines(archive, archiveName);
-    else archive.seekEnd();
-    ArithmeticCoder coder(extracting ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
+    const BodyMode mode = bodyMode(options, existing);
+    Progress progress(options, mode, startTime);
+    ArithmeticCoder coder(existing ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
                           state);
-    const BodySummary body = extracting
-                                 ? extractBody(archive, archiveName, entries, extractionDirectory, coder, context)
-                                 : codeBody(archive, headerPosition, coder, context);
-    if (extracting && !options.fileNames.empty()) std::printf("No more files to extract\n");
+    if (mode == BodyMode::Test) silenced.silence();
+    const BodySummary body =
+        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, progress.get())
+                 : codeBody(archive, headerPosition, coder, context, progress.get());
 
-    archive.seekEnd();
-    printStatistics(extracting, body.total, archive.tell(), clockMilliseconds() - startTime);
-    if (!archive.close()) failOn(archiveName);
-    if (!extracting) {
-        if (std::rename(temporaryPath.c_str(), archiveName.c_str()) != 0) failOn(archiveName);
+    if (mode == BodyMode::Test) {
+        if (!options.quiet) silenced.restore();
+        progress.clear();
+        printTestResult(name, body);
+    } else {
+        archive.seekEnd();
+        printStatistics(existing, body.total, archive.tell(), clockMilliseconds() - startTime);
+    }
+    if (!archive.close()) failOn(name);
+    if (!existing) {
+        if (std::rename(temporaryPath.c_str(), name.c_str()) != 0) failOn(name);
         clearPendingArchive();
     }
     return body.failed || text.streamFailed() ? 1 : 0;

@@ -1,7 +1,10 @@
-// The line reader of archive headers and names on standard input.
+// The line reader of archive headers and names on standard input, and the
+// entry size at the start of a header line.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -36,7 +39,7 @@ TEST_P(ReadLine, ReturnsTheLines) { EXPECT_EQ(linesOf(GetParam().text), GetParam
 const std::string k511(511, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Driver, ReadLine,
+    Lines, ReadLine,
     ::testing::Values(
         ReadLineCase{"Plain", "abc\ndef\n", {"abc", "def"}},
         ReadLineCase{"CarriageReturnsDropped", "a\rb\r\n\rc\n", {"ab", "c"}},
@@ -71,6 +74,19 @@ TEST(ReadWholeLine, ReportsHowEachLineEnded) {
         EXPECT_EQ(line.text, want.text);
         EXPECT_EQ(line.end, want.end) << want.text;
     }
+}
+
+// A size the archive cannot hold (beyond INT32_MAX either way) reads as -1,
+// which ends the header; a negative size within the range is returned and
+// ends it too.
+TEST(EntrySize, IsTheLeadingNumberWithinThe32BitRange) {
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"768771\tcalgary/book1", 768771}, {"  \t12\tx", 12},          {"+5\tx", 5},
+        {"name", 0},                      {"2147483647\tx", INT32_MAX}, {"2147483648\tx", -1},
+        {"-2147483647\tx", -INT32_MAX},  {"-2147483648\tx", -1},       {"-1\tError: over 2 GB", -1},
+        {"99999999999999999999\tx", -1},
+    };
+    for (const auto& [line, size] : cases) EXPECT_EQ(parseEntrySize(line), size) << line;
 }
 
 }  // namespace

@@ -33,12 +33,12 @@ TEST(ArchiveLifecycle, CompletedRunLeavesOnlyTheArchive) {
 TEST(ArchiveLifecycle, FileThatDisappearsBeforeItsTurnLeavesNoArchive) {
     TempDir dir;
     // The first file is long enough that the second can be removed while the
-    // first is coded: the progress counter shows when coding has begun.
+    // first is coded: the body growing shows when coding has begun.
     writeFile(dir / "big.tar", randomBytes(5, 400000));
     writeFile(dir / "late.tar", "gone soon");
     KorvoProcess run(dir.path(), {"-1", "a.kv", "big.tar", "late.tar"}, "");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (!bodyBeingWritten(dir.path(), "a.kv") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     fs::remove(dir / "late.tar");
     RunResult r = run.wait();
@@ -55,7 +55,7 @@ TEST(ArchiveLifecycle, FileThatShrinksBeforeItsTurnIsPaddedWithFF) {
     writeFile(dir / "late.tar", "0123456789");
     KorvoProcess run(dir.path(), {"-1", "a.kv", "big.tar", "late.tar"}, "");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    while (!bodyBeingWritten(dir.path(), "a.kv") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     fs::resize_file(dir / "late.tar", 4);
     RunResult r = run.wait();

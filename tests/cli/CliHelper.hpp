@@ -130,6 +130,17 @@ private:
     pid_t child_ = -1;
 };
 
+// True once the temporary file of the new archive `archive` in `directory`
+// holds body bytes: the coding of its first file has begun.
+inline bool bodyBeingWritten(const fs::path& directory, const std::string& archive) {
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(directory, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind(archive + ".korvo-", 0) == 0 && fs::file_size(it->path(), ec) > 4096 && !ec) return true;
+    }
+    return false;
+}
+
 // Runs korvo with `args` in `directory`, feeding `input` to its standard input.
 inline RunResult runKorvo(const fs::path& directory, const std::vector<std::string>& args,
                           const std::string& input = std::string()) {

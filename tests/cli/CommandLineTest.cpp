@@ -7,11 +7,18 @@ namespace korvo::cli {
 namespace {
 
 const std::string kUsageBody =
-    "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor (Windows):\n"
-    "  dir/b | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
-    "(uses 21, 28, 42 MB)\n-4 -5 -6 -7 -8 = smaller (uses 120, 225, 450, 900, 1800 MB)\nlevel -4 is "
+    "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
+    "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
+    "(uses 27, 33, 46 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 119, 217, 413, 805, 1589, 3157 MiB)\nlevel -4 is "
     "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
-    "more < archive\n\n";
+    "korvo --list archive  or  more < archive\n\n"
+    "Options come before the archive name, in any order; -- ends them:\n"
+    "  --list           list the stored files and their sizes, decode nothing\n"
+    "  --test           decode every stored file and write nothing\n"
+    "  --quiet          print errors only\n"
+    "  --directory DIR  extract or compare below DIR\n"
+    "  --help           this text\n"
+    "  --version        the version\n\n";
 
 const std::string kPrompt = "Enter names of files to compress, followed by blank line\n";
 
@@ -78,13 +85,18 @@ TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"});
 }
 
+// Only -0 .. -9 exactly are levels; the message shows the whole argument,
+// with bytes outside printable ASCII escaped.
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                          ::testing::Values(BadOptionCase{"-x", "Bad option -x (use -0 to -9)\n"},
-                                           // The missing character of a lone "-" is a control byte.
-                                           BadOptionCase{"-", "Bad option -  (use -0 to -9)\n"},
-                                           BadOptionCase{"-\x01", "Bad option -  (use -0 to -9)\n"},
-                                           BadOptionCase{"-\xC3\xA9", "Bad option -  (use -0 to -9)\n"},
-                                           BadOptionCase{"--", "Bad option -- (use -0 to -9)\n"}));
+                                           BadOptionCase{"-19", "Bad option -19 (use -0 to -9)\n"},
+                                           BadOptionCase{"-10", "Bad option -10 (use -0 to -9)\n"},
+                                           BadOptionCase{"-4x", "Bad option -4x (use -0 to -9)\n"},
+                                           BadOptionCase{"-", "Bad option - (use -0 to -9)\n"},
+                                           BadOptionCase{"-\x01", "Bad option -\\x01 (use -0 to -9)\n"},
+                                           BadOptionCase{"-\xC3\xA9", "Bad option -\\xC3\\xA9 (use -0 to -9)\n"},
+                                           BadOptionCase{"-a\\b", "Bad option -a\\\\b (use -0 to -9)\n"},
+                                           BadOptionCase{"--lsit", "Bad option --lsit (use -0 to -9)\n"}));
 
 TEST(CommandLine, EmptyArchiveFromAnImmediatelyEmptyInputLine) {
     TempDir dir;
@@ -120,14 +132,6 @@ TEST(CommandLine, LevelZeroBodyIsTypeByteAndRawBytes) {
     EXPECT_EQ(r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1) + 1),
               "3\tf.tar:  ->    4   \n2\tg.tar:  ->    3   \n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n2\tg.tar\r\n\x1A\x00" "abc\x00" "de", 36));
-}
-
-TEST(CommandLine, OnlyTheSecondByteOfTheOptionCounts) {
-    TempDir dir;
-    writeFile(dir / "f.tar", "abc");
-    RunResult r = runKorvo(dir.path(), {"-12", "a.kv", "f.tar"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(readFile(dir / "a.kv").substr(0, 10), "korvo -1\r\n");
 }
 
 // An executable (type 2) sorts before untransformed files, which keep the

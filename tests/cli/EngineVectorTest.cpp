@@ -117,7 +117,7 @@ TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Conformance, EngineVector,
+    Vectors, EngineVector,
     ::testing::Values(
         VectorCase{kRepeat, 0, "370e547c7f2cd0e0688e9a73e1c1f4538f4a2cd10ea4fe3d423ee16a1796fadd"},
         VectorCase{kRepeat, 1, "455972ffcbb0263cd36ee1d5f7ccf2462c9968256953e7880bf7903c241562f0"},

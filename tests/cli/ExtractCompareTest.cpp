@@ -1,7 +1,7 @@
 // Working on an existing archive: extraction into another directory, the
 // comparison outcomes, outputs that cannot be created, names that would
-// write outside the current directory, the progress counter and the
-// per-file lines.
+// write outside the current directory, the refusal of an existing archive
+// named with files, and the per-file lines off a terminal.
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -46,11 +46,21 @@ TEST_F(ExtractCompare, ExtractsIntoAnotherDirectory) {
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
 }
 
-TEST_F(ExtractCompare, ExtraArgumentsAreNotUsed) {
-    RunResult r = runKorvo(out_.path(), {archive_, "other.tar"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: extracted  \n500\tg.tar: extracted  \nNo more files to extract\n");
-    EXPECT_FALSE(fs::exists(out_ / "other.tar"));
+// An existing archive is never replaced: named with files or a level it is
+// refused before anything is read or written.
+TEST_F(ExtractCompare, ExistingArchiveWithFilesOrALevelIsRefused) {
+    writeFile(out_ / "other.tar", "other");
+    const std::string before = readFile(archive_);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{archive_, "other.tar"},
+                                                 std::vector<std::string>{"-6", archive_},
+                                                 std::vector<std::string>{"-6", archive_, "other.tar"}}) {
+        RunResult r = runKorvo(out_.path(), args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, archive_ + " exists and is never replaced; give its name alone to extract or compare it\n");
+        EXPECT_EQ(entriesOf(out_.path()), std::vector<std::string>{"other.tar"});
+        EXPECT_EQ(readFile(archive_), before);
+    }
 }
 
 struct CompareCase {
@@ -214,35 +224,29 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
     EXPECT_EQ(readFile(name), "changed");
 }
 
-// The progress counter: "%10d " and eleven backspaces for every index i > 0
-// with i a multiple of 16384, in compress, extract and compare mode.
-std::string counter(int i) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%10d \b\b\b\b\b\b\b\b\b\b\b", i);
-    return text;
-}
+// Standard output that is not a terminal gets no progress display: each
+// entry's line is its size, name and result alone, however long the entry.
+class NoProgressOffTerminal : public ::testing::TestWithParam<int> {};
 
-class ProgressCounter : public ::testing::TestWithParam<int> {};
-
-TEST_P(ProgressCounter, IsPrintedForEveryFullBlockBeyondTheFirst) {
+TEST_P(NoProgressOffTerminal, LeavesOnlyThePerFileLines) {
     const int size = GetParam();
-    std::string counters;
-    for (int i = 16384; i < size; i += 16384) counters += counter(i);
     TempDir src, out;
     writeFile(src / "f.tar", std::string(static_cast<std::size_t>(size), 'q'));
     RunResult c = runKorvo(src.path(), {"-0", "a.kv", "f.tar"});
     ASSERT_EQ(c.code, 0);
     char growth[32];
     std::snprintf(growth, sizeof growth, " -> %4d   \n", size + 1);
-    EXPECT_EQ(perFileLines(c.out), std::to_string(size) + "\tf.tar: " + counters + growth);
+    EXPECT_EQ(perFileLines(c.out), std::to_string(size) + "\tf.tar: " + growth);
 
     RunResult x = runKorvo(out.path(), {(src / "a.kv").string()});
-    EXPECT_EQ(perFileLines(x.out), std::to_string(size) + "\tf.tar: " + counters + "extracted  \n");
+    EXPECT_EQ(perFileLines(x.out), std::to_string(size) + "\tf.tar: extracted  \n");
     RunResult k = runKorvo(out.path(), {(src / "a.kv").string()});
-    EXPECT_EQ(perFileLines(k.out), std::to_string(size) + "\tf.tar: " + counters + "identical  \n");
+    EXPECT_EQ(perFileLines(k.out), std::to_string(size) + "\tf.tar: identical  \n");
+    RunResult t = runKorvo(out.path(), {"--test", (src / "a.kv").string()});
+    EXPECT_EQ(t.out, (src / "a.kv").string() + ": 1 files, " + std::to_string(size) + " bytes, decoded without error\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Extract, ProgressCounter, ::testing::Values(16384, 16385, 32768, 32769));
+INSTANTIATE_TEST_SUITE_P(Extract, NoProgressOffTerminal, ::testing::Values(16385, 200000));
 
 TEST(Extract, CompressLineShowsArchiveGrowthInFourColumns) {
     TempDir src;

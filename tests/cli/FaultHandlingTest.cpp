@@ -247,11 +247,11 @@ TEST_P(Interruption, LeavesNeitherArchiveNorTemporaryFile) {
     TempDir src;
     writeFile(src / "big.bin", randomBytes(11, 8 << 20));
     LimitedRun run(src.path(), {"-1", "a.kv", "big.bin"});
-    // The first progress counter shows that the coding loop is running.
+    // Body bytes on disk show that the coding loop is running.
     const auto end = std::chrono::steady_clock::now() + 300s;
-    while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < end)
+    while (!bodyBeingWritten(src.path(), "a.kv") && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(10ms);
-    ASSERT_NE(run.outputSoFar().find("16384"), std::string::npos);
+    ASSERT_TRUE(bodyBeingWritten(src.path(), "a.kv"));
     bool temporarySeen = false;
     for (const std::string& name : entriesOf(src.path())) temporarySeen |= name.rfind("a.kv.korvo-", 0) == 0;
     EXPECT_TRUE(temporarySeen);
@@ -369,9 +369,10 @@ TEST_P(ExtractionInterruption, LeavesNoPartialFileAndARerunExtractsIt) {
     {
         LimitedRun run(out.path(), {archive});
         const auto end = std::chrono::steady_clock::now() + 300s;
-        while (run.outputSoFar().find("16384") == std::string::npos && std::chrono::steady_clock::now() < end)
+        // The temporary file growing shows that the entry is being extracted.
+        while (!bodyBeingWritten(out.path(), "big.bin") && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(10ms);
-        ASSERT_NE(run.outputSoFar().find("16384"), std::string::npos);
+        ASSERT_TRUE(bodyBeingWritten(out.path(), "big.bin"));
         const std::vector<std::string> during = entriesOf(out.path());
         ASSERT_EQ(during.size(), 1u);
         EXPECT_EQ(during[0].rfind("big.bin.korvo-", 0), 0u) << during[0];

@@ -1,0 +1,6 @@
+# A level and long options in any order before the archive name.
+echo data > f.tar
+korvo --quiet -6 a.kv f.tar
+korvo -1 --quiet b.kv f.tar
+head -c 8 a.kv; echo
+head -c 8 b.kv; echo

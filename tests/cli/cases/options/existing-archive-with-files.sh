@@ -1,0 +1,10 @@
+# An existing archive named with files or a level is refused and left as it
+# was; nothing is extracted.
+mkdir src
+echo data > src/f.tar
+(cd src && korvo -2 ../a.kv f.tar >/dev/null)
+cp a.kv before.kv
+korvo a.kv src/f.tar || echo "exit $?"
+korvo -6 a.kv || echo "exit $?"
+cmp a.kv before.kv
+ls
