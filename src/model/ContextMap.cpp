@@ -84,7 +84,7 @@ int ContextMap::mix(Mixer& mixer) {
     const int count = setCount_;
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
-    for (int i = 0; i < count; ++i, in += 6) {
+    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
         std::uint32_t slot = slots[i];
         // The state of the bit just coded.
         if (slot != kNone) {
@@ -181,7 +181,7 @@ int ContextMap::mix(Mixer& mixer) {
         in[5] = static_cast<std::int16_t>((z1 ? q8 : 0) - (z0 ? 255 - q8 : 0));
         if (s > 0) ++seen;
     }
-    mixer.added(6 * count);
+    mixer.added(kInputsPerContext * count);
     if (p == 7) setCount_ = 0;
     return seen;
 }

@@ -23,6 +23,9 @@ namespace korvo {
 
 class ContextMap {
 public:
+    // Mixer inputs per registered context and bit.
+    static constexpr int kInputsPerContext = 6;
+
     // memoryBytes: a power of two of at least 64; K contexts per byte.
     ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
 

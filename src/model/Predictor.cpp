@@ -17,6 +17,23 @@ namespace korvo {
 
 namespace {
 constexpr std::int32_t kBilevelFileSize = 513216;
+constexpr int kOrderContexts = 9;
+constexpr int kBias = 1;
+}
+
+int Predictor::mainMixerInputs(int level) {
+    // Every path adds the bias and the JPEG and match models' inputs. The
+    // bitmap model adds its inputs whenever it is active, and it can be
+    // active on the general path too (at the first byte of a run, and for an
+    // image header that gives a row length of 0 or less); the general path
+    // adds the order map's and run maps' inputs, and at level 4 and above
+    // every model of that level, the x86 and bilevel models included.
+    int general = kOrderContexts * ContextMap::kInputsPerContext + 3 * RunContextMap::kInputs;
+    if (level >= 4) {
+        general += SparseModel::kInputs + RecordModel::kInputs + WordModel::kInputs + IndirectModel::kInputs +
+                   X86Model::kInputs + BilevelModel::kInputs;
+    }
+    return kBias + JpegModel::kInputs + MatchModel::kInputs + BitmapModel::kInputs + general;
 }
 
 Predictor::Predictor(CodingState& state)
@@ -26,11 +43,11 @@ Predictor::~Predictor() = default;
 
 void Predictor::create() {
     const std::int64_t m = std::int64_t{65536} << state_.level;
-    orderMap_ = std::make_unique<ContextMap>(state_, 32 * m, 9);
+    orderMap_ = std::make_unique<ContextMap>(state_, 32 * m, kOrderContexts);
     runMap1_ = std::make_unique<RunContextMap>(state_, m);
     runMap2_ = std::make_unique<RunContextMap>(state_, m);
     runMap3_ = std::make_unique<RunContextMap>(state_, m);
-    mainMixer_ = std::make_unique<Mixer>(512, 7440, 7, 128);
+    mainMixer_ = std::make_unique<Mixer>(mainMixerInputs(state_.level), 7440, 7, 128);
     apmPartial_ = std::make_unique<AdaptiveProbabilityMap>(256);
     apmOrder1_ = std::make_unique<AdaptiveProbabilityMap>(65536);
     apmHash2_ = std::make_unique<AdaptiveProbabilityMap>(65536);

@@ -36,6 +36,10 @@ public:
     Predictor(const Predictor&) = delete;
     Predictor& operator=(const Predictor&) = delete;
 
+    // The most inputs the main mixer can receive in one bit at `level`: its
+    // width.
+    static int mainMixerInputs(int level);
+
     int p() const { return probability_; }
     // Called once after every coded bit, with lastBit already stored.
     void update();

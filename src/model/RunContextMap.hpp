@@ -33,6 +33,8 @@ private:
 
 class RunContextMap {
 public:
+    static constexpr int kInputs = 1;
+
     RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes) {
         current_ = table_.lookup(0);
     }

@@ -11,6 +11,7 @@
 #include "model/CodingState.hpp"
 #include "model/IndirectModel.hpp"
 #include "model/MemoryAccount.hpp"
+#include "model/Predictor.hpp"
 #include "model/RecordModel.hpp"
 #include "model/SparseModel.hpp"
 #include "model/WordModel.hpp"
@@ -63,7 +64,8 @@ std::int64_t expectedWithoutImages(int level) {
     const std::int64_t m = unit(level);
     const std::int64_t fixedTables = 8192 + 65536 + 256;
     const std::int64_t history = 8 * m;
-    const std::int64_t mixer = (2 * 512 + 16) + (2 * 512 * 7440 + 16) + 4 * 7 + 4 * 7 +  // main
+    const std::int64_t width = (Predictor::mainMixerInputs(level) + 7) & ~7;
+    const std::int64_t mixer = (2 * width + 16) + (2 * width * 7440 + 16) + 4 * 7 + 4 * 7 +  // main
                                (2 * 8 + 16) + (2 * 8 + 16) + 4 + 4;                       // second layer
     const std::int64_t apms = (256 + 3 * 65536) * 33 * 2;
     const std::int64_t predictor = contextMap(32 * m, 9) + 3 * (m + 64) + mixer + apms;
@@ -116,8 +118,8 @@ TEST_P(LevelMemoryTotal, CoderWithAnX86SegmentBooksTheLevelsFigure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelMemoryTotal,
-                         ::testing::Values(TotalCase{4, 119}, TotalCase{5, 217}, TotalCase{6, 413},
-                                           TotalCase{9, 3157}),
+                         ::testing::Values(TotalCase{4, 118}, TotalCase{5, 216}, TotalCase{6, 412},
+                                           TotalCase{9, 3156}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -29,7 +29,7 @@ BitmapModel::BitmapModel(CodingState& state)
       mapD_(65536),
       mapE_(65536),
       mapF_(131072),
-      cm_(state, std::int64_t{0x40000} << state.level, 8) {}
+      cm_(state, std::int64_t{0x40000} << state.level, kContexts) {}
 
 void BitmapModel::recognise() {
     CodingState& s = state_;

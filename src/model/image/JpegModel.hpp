@@ -28,6 +28,9 @@ namespace korvo {
 
 class JpegModel {
 public:
+    // The JPEG model's own mixer and APMs end in one input of the main mixer.
+    static constexpr int kInputs = 1;
+
     explicit JpegModel(CodingState& state);
     ~JpegModel();
     // Called once per bit; returns non-zero while modelling a JPEG image.
