@@ -21,6 +21,21 @@ inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
 inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 }  // namespace
 
+namespace {
+// The magnitude of the run input for a run count n: about 16 * log2(n + 1),
+// times 8 for an even count (a run whose byte has always repeated) and times
+// 4 for an odd one (it was broken once).
+const std::int16_t* runMagnitudeTable() {
+    static const struct Table {
+        std::int16_t values[256];
+        Table() {
+            for (int n = 0; n < 256; ++n) values[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
+        }
+    } table;
+    return table.values;
+}
+}  // namespace
+
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
       buckets_(memoryBytes, 64),
@@ -31,12 +46,15 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       bases_(contexts),
       hashes_(contexts),
       runs_(contexts),
-      stateMaps_(static_cast<std::size_t>(contexts)) {
+      stateMapEntries_(std::int64_t{256} * contexts),
+      stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
+      runMagnitudes_(runMagnitudeTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
         slots_[i] = kFirstSlot;
         bases_[i] = kFirstSlot;
         runs_[i] = kFirstSlot + 3;
+        for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
 }
 
@@ -70,6 +88,68 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 }
 
 int ContextMap::mix(Mixer& mixer) {
+    const int p = state_.bitPosition;
+    const int seen = (p == 0 || p == 2 || p == 5) ? mixAtLookup(mixer) : mixInsideSlots(mixer);
+    mixer.added(kInputsPerContext * setCount_);
+    if (p == 7) setCount_ = 0;
+    return seen;
+}
+
+namespace {
+
+// The state byte of the bit just coded moves on; a state of 204 or more is
+// cut back by 4 unless the run's generator draws a word whose top bits
+// (8 + (s - 204) / 8 of them) are all zero.
+inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
+    int s = nextState(*sp, y);
+    if (s >= 204) {
+        const std::uint32_t r = random.next();
+        if ((r << ((452 - s) >> 3)) != 0) s -= 4;
+    }
+    *sp = static_cast<std::uint8_t>(s);
+}
+
+// The six inputs of one context: the run input (the byte that last followed
+// the context, if the bits so far agree with it, and how often it repeated),
+// then the StateMap's probability q of state s as a logit, as a centred
+// probability, and three forms that speak only when one of the two bit
+// counts of s is zero (a deterministic history).
+inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0, const std::int16_t* runMagnitudes,
+                        int s, int q) {
+    const int n = run[0];
+    const int v = run[1];
+    const int agrees = ((v + 256) >> (8 - p)) == c0;
+    const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
+    in[0] = static_cast<std::int16_t>(agrees ? sign * runMagnitudes[n] : 0);
+
+    const int st = logit(q) >> 2;
+    const int q8 = q >> 4;
+    const int z0 = zeroCount(s) == 0;
+    const int z1 = oneCount(s) == 0;
+    const int mask0 = -z0;
+    const int mask1 = -z1;
+    in[1] = static_cast<std::int16_t>(st);
+    in[2] = static_cast<std::int16_t>(2 * q8 - 255);
+    in[3] = static_cast<std::int16_t>((z0 - z1) * st);
+    in[4] = static_cast<std::int16_t>((q8 & mask0) - ((255 - q8) & mask1));
+    in[5] = static_cast<std::int16_t>((q8 & mask1) - ((255 - q8) & mask0));
+}
+
+// The StateMap of one context learns the bit y for the state it predicted
+// from last, then predicts from state s.
+inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, int s) {
+    const int t = entries[context];
+    entries[context] = static_cast<std::uint16_t>(t + (((y << 16) - t + 128) >> 8));
+    context = s;
+    return entries[s] >> 4;
+}
+
+}  // namespace
+
+// Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
+// slot its last lookup found, unless the context has never been followed by
+// a byte (its run count is 0), from bit 2 on.
+int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
@@ -77,46 +157,67 @@ int ContextMap::mix(Mixer& mixer) {
     // may alias any member, so members would be reloaded after each store.
     std::uint8_t* const table = table_;
     std::uint32_t* const slots = slots_.data();
+    const std::uint32_t* const bases = bases_.data();
+    const std::uint32_t* const runs = runs_.data();
+    const std::uint32_t* const hashes = hashes_.data();
+    std::uint16_t* const entries = stateMapEntries_.data();
+    std::int32_t* const contexts = stateMapContexts_.get();
+    const std::int16_t* const runMagnitudes = runMagnitudes_;
+    LaggedRandom& random = state_.random;
+    const int count = setCount_;
+    const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
+                                                              : 3u + static_cast<std::uint32_t>(c0 & 3);
+    const bool emptyRunsStop = p > 1;
+    // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next bit):
+    // at bits 1 and 4 load both candidates while this bit is coded.
+    const bool prefetchNext = p == 1 || p == 4;
+    std::int16_t* in = mixer.nextInputs();
+    int seen = 0;
+    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
+        std::uint32_t slot = slots[i];
+        if (slot != kNone) updateState(table + slot, y, random);
+        const std::uint8_t* run = table + runs[i];
+        slot = (emptyRunsStop && run[0] == 0) ? kNone : bases[i] + offset;
+        if (prefetchNext) {
+            const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
+            prefetchBucket(next);
+            prefetchBucket(next + 1u);
+        }
+        slots[i] = slot;
+        const int s = slot != kNone ? table[slot] : 0;
+        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
+        writeInputs(in, run, p, c0, runMagnitudes, s, q);
+        seen += s > 0;
+    }
+    return seen;
+}
+
+// Bits 0, 2 and 5: every context looks up the slot of its next bit group;
+// at bit 0 a context seen once before spells its one follower into the slots
+// of bits 5-0, and the run record of the previous byte's context learns the
+// byte just completed.
+int ContextMap::mixAtLookup(Mixer& mixer) {
+    const int y = state_.lastBit;
+    const int c0 = state_.partialByte;
+    const int p = state_.bitPosition;
+    std::uint8_t* const table = table_;
+    std::uint32_t* const slots = slots_.data();
     std::uint32_t* const bases = bases_.data();
     std::uint32_t* const runs = runs_.data();
     const std::uint32_t* const hashes = hashes_.data();
-    StateMap* const maps = stateMaps_.data();
+    std::uint16_t* const entries = stateMapEntries_.data();
+    std::int32_t* const contexts = stateMapContexts_.get();
+    const std::int16_t* const runMagnitudes = runMagnitudes_;
+    LaggedRandom& random = state_.random;
     const int count = setCount_;
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
         std::uint32_t slot = slots[i];
-        // The state of the bit just coded.
-        if (slot != kNone) {
-            std::uint8_t* sp = table + slot;
-            int s = nextState(*sp, y);
-            if (s >= 204) {
-                std::uint32_t r = state_.random.next();
-                if ((r << ((452 - s) >> 3)) != 0) s -= 4;
-            }
-            *sp = static_cast<std::uint8_t>(s);
-        }
+        if (slot != kNone) updateState(table + slot, y, random);
 
-        // The state byte of the coming bit.
         if (p > 1 && table[runs[i]] == 0) {
             slot = kNone;
-        } else if (p == 1 || p == 3 || p == 6) {
-            slot = bases[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
-            if (p == 1) {
-                // The lookup at bit 2 goes to bucket hash + c0 * 2 + (next bit):
-                // load both candidates while bit 1 is coded.
-                const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
-                prefetchBucket(next);
-                prefetchBucket(next + 1u);
-            }
-        } else if (p == 4 || p == 7) {
-            slot = bases[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
-            if (p == 4) {
-                // Likewise for the lookup at bit 5.
-                const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
-                prefetchBucket(next);
-                prefetchBucket(next + 1u);
-            }
         } else {
             const std::uint32_t h = hashes[i];
             slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);
@@ -154,35 +255,11 @@ int ContextMap::mix(Mixer& mixer) {
         }
         slots[i] = slot;
 
-        // Run input.
-        const std::uint8_t* run = table + runs[i];
-        const int n = run[0];
-        const int v = run[1];
-        if (((v + 256) >> (8 - p)) == c0) {
-            int magnitude = scaledLog2(n + 1) << ((n & 1) ? 2 : 3);
-            in[0] = static_cast<std::int16_t>(((v >> (7 - p)) & 1) ? magnitude : -magnitude);
-        } else {
-            in[0] = 0;
-        }
-
-        // State inputs.
         const int s = slot != kNone ? table[slot] : 0;
-        StateMap& sm = maps[i];
-        sm.update(y);
-        const int q = sm.predict(s);
-        const int st = logit(q) >> 2;
-        const int q8 = q >> 4;
-        const int z0 = zeroCount(s) == 0;
-        const int z1 = oneCount(s) == 0;
-        in[1] = static_cast<std::int16_t>(st);
-        in[2] = static_cast<std::int16_t>(2 * q8 - 255);
-        in[3] = static_cast<std::int16_t>((z0 - z1) * st);
-        in[4] = static_cast<std::int16_t>((z0 ? q8 : 0) - (z1 ? 255 - q8 : 0));
-        in[5] = static_cast<std::int16_t>((z1 ? q8 : 0) - (z0 ? 255 - q8 : 0));
-        if (s > 0) ++seen;
+        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
+        writeInputs(in, table + runs[i], p, c0, runMagnitudes, s, q);
+        seen += s > 0;
     }
-    mixer.added(kInputsPerContext * count);
-    if (p == 7) setCount_ = 0;
     return seen;
 }
 
