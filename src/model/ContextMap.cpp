@@ -38,7 +38,7 @@ const std::int16_t* runMagnitudeTable() {
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
-      buckets_(memoryBytes, 64),
+      buckets_(memoryBytes, 64, Paging::HugeForLargeInput),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
       contexts_(contexts),

@@ -42,6 +42,7 @@ Predictor::Predictor(CodingState& state)
 Predictor::~Predictor() = default;
 
 void Predictor::create() {
+    TablePaging::expectedInput = state_.fileSize;
     const std::int64_t m = std::int64_t{65536} << state_.level;
     orderMap_ = std::make_unique<ContextMap>(state_, 32 * m, kOrderContexts);
     runMap1_ = std::make_unique<RunContextMap>(state_, m);
