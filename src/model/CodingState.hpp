@@ -8,6 +8,7 @@
 
 #include "model/LaggedRandom.hpp"
 #include "model/ModelArray.hpp"
+#include "model/SegmentTracker.hpp"
 
 namespace korvo {
 
@@ -38,7 +39,11 @@ struct CodingState {
     HistoryBuffer history;
     std::int32_t position = 0;  // whole bytes coded so far
     int level = 4;
-    int segmentType = 0;
+    // The type of the segment being coded as the filters declare it (0 while
+    // a type byte is coded; see SegmentTracker for the type the coded bytes
+    // show, which the predictor keeps in `segments`).
+    int segmentType = kRawSegment;
+    SegmentTracker segments;
     std::int32_t fileSize = 0;
     // The run's one generator, shared by every context map.
     LaggedRandom random;
