@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "model/LevelTable.hpp"
 #include "model/LaggedRandom.hpp"
 #include "model/ModelArray.hpp"
 #include "model/SegmentTracker.hpp"
@@ -16,7 +17,7 @@ namespace korvo {
 class HistoryBuffer {
 public:
     void create(int level) {
-        bytes_.create(std::int64_t{1} << (19 + level));
+        bytes_.create(levelSizes(level).historyBytes);
         mask_ = static_cast<std::uint32_t>(bytes_.size() - 1);
     }
     bool created() const { return !bytes_.empty(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/HashCombine.hpp"
+#include "model/LevelTable.hpp"
 #include "model/IndirectModel.hpp"
 #include "model/MatchModel.hpp"
 #include "model/RecordModel.hpp"
@@ -48,18 +49,18 @@ Predictor::~Predictor() = default;
 void Predictor::create() {
     TablePaging::expectedInput = state_.fileSize;
     CodingState& s = state_;
-    const std::int64_t m = std::int64_t{65536} << s.level;
+    const LevelSizes sizes = levelSizes(s.level);
     // Creating a table maps it and touches nothing, so every model that runs
     // on every bit is created here; the x86 and bilevel models and the JPEG
     // model's prediction tables wait for data of their kind.
     jpeg_ = std::make_unique<JpegModel>(s);
     match_ = std::make_unique<MatchModel>(s);
     bitmap_ = std::make_unique<BitmapModel>(s);
-    orderMap_ = std::make_unique<ContextMap>(s, 32 * m, kOrderContexts);
-    runMap1_ = std::make_unique<RunContextMap>(s, m);
-    runMap2_ = std::make_unique<RunContextMap>(s, m);
-    runMap3_ = std::make_unique<RunContextMap>(s, m);
-    if (s.level >= 4) {
+    orderMap_ = std::make_unique<ContextMap>(s, sizes.orderMapBytes, kOrderContexts);
+    runMap1_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    runMap2_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    runMap3_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    if (sizes.generalModels) {
         sparse_ = std::make_unique<SparseModel>(s);
         record_ = std::make_unique<RecordModel>(s);
         word_ = std::make_unique<WordModel>(s);

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/WordModel.hpp"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 namespace korvo {
 
 WordModel::WordModel(CodingState& state)
-    : state_(state), wordMap_(state, 32 * (std::int64_t{65536} << state.level), kContexts) {}
+    : state_(state), wordMap_(state, levelSizes(state.level).wordMapBytes, kContexts) {}
 
 void WordModel::mix(Mixer& mixer) {
     CodingState& s = state_;

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/image/BitmapModel.hpp"
 
 #include "model/HashCombine.hpp"
@@ -23,7 +24,7 @@ BitmapModel::BitmapModel(CodingState& state)
       mapD_(65536),
       mapE_(65536),
       mapF_(131072),
-      cm_(state, std::int64_t{0x40000} << state.level, kContexts) {}
+      cm_(state, levelSizes(state.level).bitmapMapBytes, kContexts) {}
 
 void BitmapModel::recognise() {
     CodingState& s = state_;

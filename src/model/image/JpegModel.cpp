@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/image/JpegModel.hpp"
 
 #include <algorithm>
@@ -281,7 +282,7 @@ int JpegModel::mix(Mixer& mixer) {
 }
 
 void JpegModel::createPredictionTables() {
-    slots_ = std::make_unique<JpegSlotTable>(std::int64_t{0x10000} << coding_.level);
+    slots_ = std::make_unique<JpegSlotTable>(levelSizes(coding_.level).jpegSlots);
     stateMaps_ = std::make_unique<StateMap[]>(kContexts);
     jpegMixer_ = std::make_unique<Mixer>(32, 800, 4, 0);
     apm1_ = std::make_unique<AdaptiveProbabilityMap>(1024);
