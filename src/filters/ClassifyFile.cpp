@@ -1,5 +1,6 @@
 #include "filters/ClassifyFile.hpp"
 
+#include "filters/ExecutableSignature.hpp"
 #include "platform/File.hpp"
 #include "textfilter/TextTransform.hpp"
 
@@ -26,9 +27,9 @@ void classifyFile(const std::string& name, CodingState& state) {
     state.segmentType = 0;
     File file = File::open(name, "rb");
     if (!file) return;
-    const int first = file.getByte();
-    const int second = file.getByte();
-    if (first == 0x4D && second == 0x5A) {
+    std::uint8_t header[kExecutableSignatureBytes];
+    const std::size_t length = file.read(header, sizeof header);
+    if (isX86Executable(header, length)) {
         state.segmentType = 2;
         return;
     }

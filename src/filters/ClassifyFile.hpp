@@ -1,5 +1,6 @@
 // classifyFile: chooses the transform of a file to be archived and stores it
-// as the coding state's segmentType: 2 for files that begin with "MZ", 3 or 4
+// as the coding state's segmentType: 2 for x86 programs (files that begin
+// with "MZ", and little-endian ELF files for x86 and x86-64), 3 or 4
 // for files the text detection accepts, 0 for everything else (including
 // files whose extension keeps them from text detection).
 #pragma once

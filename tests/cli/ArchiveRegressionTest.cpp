@@ -5,12 +5,17 @@
 // alters the archive format on purpose (a conformance fix) changes them: its
 // commit must say so and update the table in the same commit.
 //
-// The inputs are generated here (plus two small corpus files) and stored
-// under names with an extension that keeps them from text detection, so the
-// pins cover the coder, the models and the x86 transform; text inputs get
-// their own rows with the text transform.
+// The inputs are generated here and stored under names with an extension
+// that keeps them from text detection, so the pins cover the coder, the
+// models and the x86 transform; texts that take the transform with the
+// English dictionary get their own rows. Rows that also hold public corpus
+// files (grammar.lsp, obj1, alice29.txt) run only when a corpus directory is
+// given; the generated rows alone guard raw, x86 and text segments at every
+// pinned level on any checkout.
 #include <cctype>
 
+#include "GeneratedText.hpp"
+#include "TestData.hpp"
 #include "cli/CliHelper.hpp"
 
 namespace korvo::cli {
@@ -72,38 +77,63 @@ std::string executableLike() {
 
 struct Input {
     std::string name;
-    std::string content;
+    std::string content;     // generated inputs
+    std::string corpusFile;  // corpus inputs: the file, relative to the corpus directory
+    std::size_t prefix = std::string::npos;  // corpus inputs: how much of the file
+    bool text = false;       // takes the text transform
 };
 
+// Every input; a pin's set names one input or a group:
+//   "all"             every untransformed input (with the corpus ones)
+//   "generated"       the generated untransformed inputs
+//   "texts"           prose.txt and alice.txt
+//   "generated texts" prose.txt and wrapped.txt
 const std::vector<Input>& inputs() {
-    static const std::vector<Input> all = [] {
-        const fs::path corpus = fs::path(KORVO_SHARED_DIR) / "corpus";
-        return std::vector<Input>{
-            {"text.tar", textLike()},
-            {"binary.tar", binary()},
-            {"repetitive.tar", repetitive()},
-            {"program.exe", executableLike()},
-            {"empty.tar", ""},
-            {"grammar.lsp.tar", readFile(corpus / "canterbury" / "grammar.lsp")},
-            {"obj1.tar", readFile(corpus / "calgary" / "obj1")},
-        };
-    }();
+    static const std::vector<Input> all{
+        {"text.tar", textLike(), ""},
+        {"binary.tar", binary(), ""},
+        {"repetitive.tar", repetitive(), ""},
+        {"program.exe", executableLike(), ""},
+        {"empty.tar", "", ""},
+        {"grammar.lsp.tar", "", "canterbury/grammar.lsp"},
+        {"obj1.tar", "", "calgary/obj1"},
+        {"prose.txt", textLike(), "", std::string::npos, true},
+        {"wrapped.txt", korvo::testing::wrappedProse(), "", std::string::npos, true},
+        {"alice.txt", "", "canterbury/alice29.txt", 40000, true},
+    };
     return all;
 }
 
-// Texts that take the text transform (with the shipped dictionaries), pinned
-// separately so that their rows also guard the dictionaries and the stream
-// format of the transform: "texts" codes them together.
-const std::vector<Input>& textInputs() {
-    static const std::vector<Input> all = [] {
-        const fs::path corpus = fs::path(KORVO_SHARED_DIR) / "corpus";
-        std::string alice = readFile(corpus / "canterbury" / "alice29.txt").substr(0, 40000);
-        return std::vector<Input>{
-            {"prose.txt", textLike()},
-            {"alice.txt", alice},
-        };
-    }();
-    return all;
+bool inSet(const Input& input, const std::string& set) {
+    if (set == input.name) return true;
+    if (set == "all") return !input.text;
+    if (set == "generated") return !input.text && input.corpusFile.empty();
+    if (set == "texts") return input.name == "prose.txt" || input.name == "alice.txt";
+    if (set == "generated texts") return input.name == "prose.txt" || input.name == "wrapped.txt";
+    return false;
+}
+
+// Writes the inputs of `set` into `directory` and returns their names, in
+// table order; an empty list with `missing` set when a corpus input is not
+// available.
+std::vector<std::string> writeSet(const std::string& set, const fs::path& directory, std::string& missing) {
+    std::vector<std::string> names;
+    for (const Input& input : inputs()) {
+        if (!inSet(input, set)) continue;
+        std::string bytes = input.content;
+        if (!input.corpusFile.empty()) {
+            const std::string corpus = korvo::testing::corpusDirectory();
+            const fs::path source = fs::path(corpus) / input.corpusFile;
+            if (corpus.empty() || !fs::exists(source)) {
+                missing = input.corpusFile;
+                return {};
+            }
+            bytes = readFile(source).substr(0, input.prefix);
+        }
+        writeFile(directory / input.name, bytes);
+        names.push_back(input.name);
+    }
+    return names;
 }
 
 TEST(ArchiveRegression, HashOfTheTestIsSha256) {
@@ -127,16 +157,11 @@ class ArchiveRegression : public ::testing::TestWithParam<Pin> {};
 TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
     TempDir dir;
     const fs::path in = dir.sub("in");
-    std::vector<std::string> names;
-    for (const Input& input : inputs()) {
-        if (GetParam().set != "all" && GetParam().set != input.name) continue;
-        writeFile(in / input.name, input.content);
-        names.push_back(input.name);
-    }
-    for (const Input& input : textInputs()) {
-        if (GetParam().set != "texts" && GetParam().set != input.name) continue;
-        writeFile(in / input.name, input.content);
-        names.push_back(input.name);
+    std::string missing;
+    const std::vector<std::string> names = writeSet(GetParam().set, in, missing);
+    if (!missing.empty()) {
+        if (korvo::testing::corpusDirectory().empty()) GTEST_SKIP() << korvo::testing::corpusSkipReason(missing);
+        FAIL() << "corpus file missing: " << missing;
     }
     ASSERT_FALSE(names.empty());
     std::vector<std::string> args{"-0", "../a.kv"};
@@ -154,10 +179,9 @@ TEST(ArchiveRegression, ArchiveDoesNotDependOnTheMixerKernels) {
     TempDir dir;
     const fs::path in = dir.sub("in");
     std::vector<std::string> args{"-1", "../a.kv"};
-    for (const Input& input : inputs()) {
-        writeFile(in / input.name, input.content);
-        args.push_back(input.name);
-    }
+    std::string missing;
+    for (const char* set : {"generated", "generated texts"})
+        for (const std::string& name : writeSet(set, in, missing)) args.push_back(name);
     std::string hashes[3];
     const char* kernels[3] = {"scalar", "sse2", "avx2"};
     for (int k = 0; k < 3; ++k) {
@@ -170,6 +194,42 @@ TEST(ArchiveRegression, ArchiveDoesNotDependOnTheMixerKernels) {
     }
     EXPECT_EQ(hashes[0], hashes[1]);
     EXPECT_EQ(hashes[0], hashes[2]);
+}
+
+// The generated texts stand for every text pin on a checkout without the
+// corpus: they must take the text transform with the English dictionary
+// (the stream header, stored verbatim at level 0, names it), and the wrapped
+// prose must also switch on capital conversion and the coding of line breaks.
+TEST(ArchiveRegression, GeneratedTextsTakeTheEnglishDictionary) {
+    struct Case {
+        std::string name;
+        bool capitalsAndLines;
+    };
+    for (const Case& c : {Case{"prose.txt", false}, Case{"wrapped.txt", true}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path in = dir.sub("in");
+        std::string missing;
+        ASSERT_EQ(writeSet(c.name, in, missing).size(), 1u);
+        RunResult r = runKorvo(in, {"-0", "../a.kv", c.name});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.out.find("(text)"), std::string::npos) << r.out;
+        const std::string archive = readFile(dir / "a.kv");
+        // Body: type byte, stream length (4), option bytes (2), charset, short tag, main tag.
+        const std::size_t body = archive.find('\x1A') + 1;
+        ASSERT_LT(body + 10, archive.size());
+        EXPECT_EQ(archive[body], 4);
+        const int option1 = static_cast<unsigned char>(archive[body + 5]);
+        const int option2 = static_cast<unsigned char>(archive[body + 6]);
+        EXPECT_TRUE(option1 & 0x40) << "no dictionary";
+        const std::size_t shortTag = body + 8;
+        const std::size_t mainTag = shortTag + 1 + static_cast<unsigned char>(archive[shortTag]);
+        EXPECT_EQ(archive.substr(mainTag, 3), std::string("\x02" "en"));
+        if (c.capitalsAndLines) {
+            EXPECT_TRUE(option1 & 0x20) << "no line-break coding";
+            EXPECT_TRUE(option2 & 0x20) << "no capital conversion";
+        }
+    }
 }
 
 std::string pinName(const ::testing::TestParamInfo<Pin>& info) {
@@ -227,6 +287,22 @@ INSTANTIATE_TEST_SUITE_P(Pinned, ArchiveRegression, ::testing::ValuesIn(std::vec
     {"all", 3, "9dc17e6ce81cf0ddfc3f55b2e57581fdb21bd75e23663e23cf982f93893fb50c"},
     {"all", 4, "fc51de0b7bdb585ead7cb3e4a563f1b00da47a20434e432d6505211b794225cb"},
     {"all", 6, "2095581260c42d83595ea7eac0d488e436df9adc228c648ce3fda99f82ab81fb"},
+    {"prose.txt", 1, "6da3e289923bd83171972faa2ab9ea5913b7bd168478e23cd7dd59b6b4ba9bbd"},
+    {"wrapped.txt", 0, "8a60bc22620c20078f7777f419449b636f8e0e0971450b2060dc650e145470de"},
+    {"wrapped.txt", 1, "1e6381fa4e17e6b400009dfcc5aa86d2f686d0682dc24f9f6cf17ce13eeac697"},
+    {"wrapped.txt", 2, "4bbec67131ea5b52b27312d91f12cd92b87832da1543a02630290648e5fa23e7"},
+    {"wrapped.txt", 4, "0bb5b67d40aa00b180224658094a69b62b9b8e0f4e4a7083f4a8d3fe0d758440"},
+    {"wrapped.txt", 6, "acae89ef7880b5a874e883aaa4f95968ab16c157e2ecbb16b10b3773fe868339"},
+    {"generated texts", 0, "16549cff4474d52fecf664fc63928751b7502687dcaae1aa3122db5544c50506"},
+    {"generated texts", 1, "19e6f8bb6530b0a4cea49a606f30b05ce0e137eee96b8a6ebadb25beed9df70c"},
+    {"generated texts", 4, "11444f3f6c8376cbe2432b0b207231433dcafa16f42a175a0a838dd71d46141a"},
+    {"generated texts", 6, "6bb2e7af614c520ac5887d48fc716e3022d4b848a7cdc1b8df72ea71a2f331e4"},
+    {"generated", 0, "a951c2311cd9f1cc04371db768849778a4a6fc30b9c2b0c744652145cab8e479"},
+    {"generated", 1, "0d6213d397d43b9272fa83725e31a7a41d5035d9c7a9559fa5806f84c9340186"},
+    {"generated", 2, "6169c9031c78a2f3ab31c0527fbc2e0235adc69342d32f5b74e192202d4fd487"},
+    {"generated", 3, "3fbc47f110048b75b7f6dced0b2f8056b3e5b8f06f72b89fb4982dec23863b13"},
+    {"generated", 4, "600abba1fe4bc267d0edd72fc95a5f6d9048a8cfc572b63d385d6cda83e5f973"},
+    {"generated", 6, "26072dc40b1386ed88cce17d8982bde9dc9f561387f8b5289e9530aee4fbefe5"},
     {"prose.txt", 0, "3b62ed41620702a1205f9dc4fd69bf125c9823ace93d677df47e7a1c1b7829ea"},
     {"prose.txt", 2, "d8818dbc9b65170656c081e509844635717912e1aecac68e1de1a7f98c95e74e"},
     {"prose.txt", 4, "925a7ff33588fd951c9b27528605fe1d35156e5159419cfaf8e27f19dbaec9b4"},

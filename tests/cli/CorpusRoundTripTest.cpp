@@ -1,8 +1,10 @@
 // Round trips at levels 1 to 3: every corpus file (one archive per corpus
-// set, each set at one level) and a set of edge inputs at every level are
-// archived, extracted in another directory and compared with the originals.
+// set, each set at one level; only with a corpus directory) and a set of
+// edge inputs at every level are archived, extracted in another directory
+// and compared with the originals.
 #include <cctype>
 
+#include "TestData.hpp"
 #include "cli/CliHelper.hpp"
 
 namespace korvo::cli {
@@ -51,7 +53,7 @@ void PrintTo(const CorpusSet& c, std::ostream* os) { *os << c.folder << " at " <
 class CorpusRoundTrip : public ::testing::TestWithParam<CorpusSet> {};
 
 TEST_P(CorpusRoundTrip, EveryFileComesBackUnchanged) {
-    const fs::path folder = fs::path(KORVO_SHARED_DIR) / "corpus" / GetParam().folder;
+    KORVO_REQUIRE_CORPUS(folder, GetParam().folder);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file()) names.push_back(entry.path().filename().string());

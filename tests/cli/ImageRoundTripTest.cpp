@@ -31,7 +31,7 @@ TEST_P(ImageArchive, AnnouncesEachImageAndRestoresEveryFile) {
     Bytes cut = korvo::testing::bitmapFile(100, 50);
     cut.resize(2500);
     const std::vector<std::pair<std::string, std::string>> files{
-        {"fireworks.jpeg", text(korvo::testing::readBytes(korvo::testing::fireworksPath()))},
+        {"photo.jpeg", text(korvo::testing::imageFixture("photo-420.jpg"))},
         {"grey.jpg", text(korvo::testing::imageFixture("grey.jpg"))},
         {"odd.bmp", text(korvo::testing::bitmapFile(101, 50))},
         {"rgb.tif", text(korvo::testing::tiffFile(tiff))},
@@ -49,7 +49,7 @@ TEST_P(ImageArchive, AnnouncesEachImageAndRestoresEveryFile) {
     const RunResult extracted = runKorvo(out.path(), {(src / "images.kv").string()});
     ASSERT_EQ(extracted.code, 0) << extracted.err;
     for (const RunResult* r : {&made, &extracted}) {
-        EXPECT_EQ(lineOf(r->out, "fireworks.jpeg").rfind("JPEG 960x639 ", 0), 0u) << r->out;
+        EXPECT_EQ(lineOf(r->out, "photo.jpeg").rfind("JPEG 400x300 ", 0), 0u) << r->out;
         EXPECT_EQ(lineOf(r->out, "grey.jpg").rfind("JPEG 61x37 ", 0), 0u) << r->out;
         EXPECT_EQ(lineOf(r->out, "odd.bmp").rfind("BMP 104x50 ", 0), 0u) << r->out;
         EXPECT_EQ(lineOf(r->out, "rgb.tif").rfind("TIFF 40x30x3 ", 0), 0u) << r->out;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "TestData.hpp"
+
 namespace korvo {
 namespace {
 
@@ -80,6 +82,44 @@ std::string madeUpExecutable(int size) {
     return out;
 }
 
+// Words in lines of up to 70 columns, so that the text transform and the
+// word model both have work.
+std::string madeUpText(int size) {
+    static const char* words[] = {"archive", "model", "context", "the", "of", "and", "Mixer", "bit",
+                                  "stream",  "is",    "which",   "a",   "byte", "table", "order", "state"};
+    std::string out, line;
+    std::uint32_t seed = 777;
+    while (static_cast<int>(out.size() + line.size()) < size) {
+        seed = seed * 1103515245u + 12345u;
+        const std::string word = words[(seed >> 16) % 16];
+        if (line.size() + word.size() > 70) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += word + ((seed >> 8) % 9 == 0 ? ". " : " ");
+    }
+    out += line;
+    out.resize(static_cast<std::size_t>(size));
+    return out;
+}
+
+// A bilevel page of the one geometry the bilevel model serves (1728 x 2376
+// pixels, 513,216 bytes): white, with rows of black strokes like lines of
+// text.
+std::string madeUpBilevelPage() {
+    constexpr int kRowBytes = 216, kRows = 2376;
+    std::string out(static_cast<std::size_t>(kRowBytes) * kRows, '\0');
+    std::uint32_t seed = 4242;
+    for (int row = 200; row < kRows - 200; ++row) {
+        if (row % 40 >= 24) continue;
+        for (int column = 20; column < kRowBytes - 20; ++column) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 4 == 0) out[static_cast<std::size_t>(row) * kRowBytes + column] = static_cast<char>(seed >> 24);
+        }
+    }
+    return out;
+}
+
 // The first PE image found among files that Debian packages install.
 fs::path installedPeImage() {
     for (const char* candidate : {"/usr/lib/SYSLINUX.EFI/efi64/syslinux.efi", "/usr/lib/ipxe/snponly.efi",
@@ -90,14 +130,30 @@ fs::path installedPeImage() {
     return {};
 }
 
+// A small x86 or x86-64 ELF program of the machine.
+fs::path installedElfProgram() {
+    for (const char* candidate : {"/usr/bin/true", "/bin/true", "/usr/bin/ls"}) {
+        const std::string head = readFile(candidate).substr(0, 20);
+        if (head.size() == 20 && head.rfind("\x7F" "ELF", 0) == 0 && head[5] == 1 &&
+            (head[18] == 3 || head[18] == 62) && head[19] == 0)
+            return candidate;
+    }
+    return {};
+}
+
 struct LevelCase {
     const char* name;
     int level;
-    std::vector<std::string> corpusFiles;  // relative to the shared corpus
+    std::vector<std::string> corpusFiles;  // relative to the corpus directory; skipped without one
+    int madeUpTextBytes;                   // 0: none
+    bool madeUpBilevelPage;
     int madeUpExecutableBytes;             // 0: none
     bool installedPe;
     bool extract;  // also extract into a second directory
+    bool installedElf = false;
 };
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelRoundTrip : public ::testing::TestWithParam<LevelCase> {};
 
@@ -109,10 +165,17 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
 
     std::vector<std::string> names;
     for (const std::string& relative : c.corpusFiles) {
-        const fs::path source = fs::path(KORVO_SHARED_DIR) / "corpus" / relative;
-        ASSERT_TRUE(fs::exists(source)) << source;
+        KORVO_REQUIRE_CORPUS(source, relative);
         names.push_back(source.filename().string());
         writeFile(dir / names.back(), readFile(source));
+    }
+    if (c.madeUpTextBytes > 0) {
+        names.push_back("notes.txt");
+        writeFile(dir / names.back(), madeUpText(c.madeUpTextBytes));
+    }
+    if (c.madeUpBilevelPage) {
+        names.push_back("page.fax");
+        writeFile(dir / names.back(), madeUpBilevelPage());
     }
     if (c.madeUpExecutableBytes > 0) {
         names.push_back("tool.exe");
@@ -125,11 +188,18 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
         writeFile(dir / names.back(), readFile(pe));
     }
 
+    if (c.installedElf) {
+        const fs::path elf = installedElfProgram();
+        if (elf.empty()) GTEST_SKIP() << "no x86 ELF program found on this machine";
+        names.push_back(elf.filename().string());
+        writeFile(dir / names.back(), readFile(elf));
+    }
+
     std::string list;
     for (const std::string& name : names) list += " '" + name + "'";
     const RunResult created = run(dir, "-" + std::to_string(c.level) + " archive.kv" + list);
     ASSERT_EQ(created.status, 0) << created.output;
-    if (c.madeUpExecutableBytes > 0 || c.installedPe) {
+    if (c.madeUpExecutableBytes > 0 || c.installedPe || c.installedElf) {
         EXPECT_NE(created.output.find("(x86)"), std::string::npos) << created.output;
     }
 
@@ -157,14 +227,18 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, LevelRoundTrip,
     ::testing::Values(
-        LevelCase{"BilevelImageLevel4", 4, {"calgary/pic"}, 0, false, false},
-        LevelCase{"InstalledPeLevel4", 4, {}, 0, true, false},
-        LevelCase{"Level4", 4, {"canterbury/grammar.lsp", "calgary/obj1", "canterbury/xargs.1"}, 20000, false, true},
-        LevelCase{"Level5", 5, {"canterbury/grammar.lsp"}, 6000, false, true},
-        LevelCase{"Level6", 6, {"canterbury/grammar.lsp"}, 6000, false, true},
-        LevelCase{"Level7", 7, {"canterbury/grammar.lsp"}, 6000, false, true},
-        LevelCase{"Level8", 8, {"canterbury/grammar.lsp"}, 6000, false, true},
-        LevelCase{"Level9", 9, {"canterbury/grammar.lsp"}, 4000, false, true}),
+        LevelCase{"BilevelImageLevel4", 4, {}, 0, true, 0, false, true},
+        LevelCase{"CorpusBilevelImageLevel4", 4, {"calgary/pic"}, 0, false, 0, false, false},
+        LevelCase{"InstalledPeLevel4", 4, {}, 0, false, 0, true, false},
+        LevelCase{"InstalledElfLevel4", 4, {}, 0, false, 0, false, true, true},
+        LevelCase{"Level4", 4, {}, 8000, false, 20000, false, true},
+        LevelCase{"CorpusLevel4", 4, {"canterbury/grammar.lsp", "calgary/obj1", "canterbury/xargs.1"}, 0, false, 20000,
+                  false, true},
+        LevelCase{"Level5", 5, {}, 4000, false, 6000, false, true},
+        LevelCase{"Level6", 6, {}, 4000, false, 6000, false, true},
+        LevelCase{"Level7", 7, {}, 4000, false, 6000, false, true},
+        LevelCase{"Level8", 8, {}, 4000, false, 6000, false, true},
+        LevelCase{"Level9", 9, {}, 4000, false, 4000, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "GeneratedText.hpp"
 #include "TextTestSupport.hpp"
 
 namespace korvo::testing {
@@ -157,12 +158,12 @@ TEST_F(DecoderTest, MissingDictionaryFailsOnlyThatStream) {
     textDecodeFailed = false;
 }
 
-// Truncated or randomly damaged streams of real text, with and without a
+// Truncated or randomly damaged streams of prose, with and without a
 // dictionary: never a crash, truncation always reported.
 TEST_F(DecoderTest, DamagedStreamsNeverCrash) {
     resetTransform(std::string(KORVO_SOURCE_DIR) + "/TextFilter/");
-    const Bytes text = readWholeFile(std::string(KORVO_SHARED_DIR) + "/corpus/canterbury/alice29.txt");
-    ASSERT_FALSE(text.empty());
+    const std::string prose = withCrLf(wrappedProse());
+    const Bytes text(prose.begin(), prose.end());
     const Bytes sample(text.begin(), text.begin() + 6000);
     std::mt19937 random(7);
     for (bool dictionary : {false, true}) {

@@ -1,10 +1,13 @@
-// Round trips through the encoder and the decoder: every text of the shared
-// corpus under the option words detection can produce, with LF and CR LF
-// line ends, with and without the shipped dictionaries.
+// Round trips through the encoder and the decoder: generated prose and, with
+// a corpus directory, every text of the public corpora, under the option
+// words detection can produce, with LF and CR LF line ends, with and
+// without the shipped dictionaries.
 #include <gtest/gtest.h>
 
 #include <random>
 
+#include "GeneratedText.hpp"
+#include "TestData.hpp"
 #include "TextTestSupport.hpp"
 
 namespace korvo::testing {
@@ -18,8 +21,6 @@ const char* const kCorpusTexts[] = {
     "canterbury/grammar.lsp", "large/bible.txt",       "large/world192.txt",      "snappy-testdata/urls.10K",
     "snappy-testdata/html",
 };
-
-std::string corpusPath(const std::string& name) { return std::string(KORVO_SHARED_DIR) + "/corpus/" + name; }
 
 Bytes withCrLf(const Bytes& in) {
     Bytes out;
@@ -79,17 +80,29 @@ protected:
     void SetUp() override { resetTransform(); }
 };
 
+void roundTripsWithoutDictionary(const Bytes& text, const std::string& name) {
+    for (std::int32_t options : kOptionWords) {
+        if ((options & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(text)) continue;
+        textTransform().textOptions = options;
+        expectRoundTrip(text, name);
+        textTransform().textOptions = options;
+        expectRoundTrip(withCrLf(withoutCr(text)), name + " CRLF");
+    }
+}
+
+Bytes generatedProse() {
+    const std::string prose = wrappedProse();
+    return Bytes(prose.begin(), prose.end());
+}
+
+TEST_F(RoundTripTest, GeneratedProseWithoutDictionary) { roundTripsWithoutDictionary(generatedProse(), "prose"); }
+
 TEST_F(RoundTripTest, CorpusTextsWithoutDictionary) {
     for (const char* name : kCorpusTexts) {
-        const Bytes text = readWholeFile(corpusPath(name));
+        KORVO_REQUIRE_CORPUS(path, name);
+        const Bytes text = readWholeFile(path.string());
         ASSERT_FALSE(text.empty()) << name;
-        for (std::int32_t options : kOptionWords) {
-            if ((options & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(text)) continue;
-            textTransform().textOptions = options;
-            expectRoundTrip(text, name);
-            textTransform().textOptions = options;
-            expectRoundTrip(withCrLf(withoutCr(text)), std::string(name) + " CRLF");
-        }
+        roundTripsWithoutDictionary(text, name);
     }
 }
 
@@ -102,23 +115,36 @@ void detectFor(const Bytes& text) {
     detectText(f, 10240, 5);
 }
 
+void roundTripsWithShippedDictionaries(const Bytes& text, const std::string& name) {
+    for (const Bytes& variant : {text, withCrLf(withoutCr(text)), withoutCr(text)}) {
+        detectFor(variant);
+        if ((textTransform().textOptions & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(variant)) continue;
+        expectRoundTrip(variant, name);
+        // The same text under every sub-transform at once, dictionary kept.
+        detectFor(variant);
+        if (textTransform().textOptions & OPTION_USE_DICTIONARY) {
+            textTransform().textOptions |= OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING |
+                                           OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD;
+            expectRoundTrip(variant, name + " all options");
+        }
+    }
+}
+
+TEST_F(RoundTripTest, GeneratedProseWithShippedDictionaries) {
+    resetTransform(shippedDictionaries());
+    ASSERT_FALSE(sampleIndexEmpty());
+    const Bytes prose = generatedProse();
+    detectFor(prose);
+    EXPECT_TRUE(textTransform().textOptions & OPTION_USE_DICTIONARY);
+    roundTripsWithShippedDictionaries(prose, "prose");
+}
+
 TEST_F(RoundTripTest, CorpusTextsWithShippedDictionaries) {
     resetTransform(shippedDictionaries());
     ASSERT_FALSE(sampleIndexEmpty());
     for (const char* name : kCorpusTexts) {
-        const Bytes text = readWholeFile(corpusPath(name));
-        for (const Bytes& variant : {text, withCrLf(withoutCr(text)), withoutCr(text)}) {
-            detectFor(variant);
-            if ((textTransform().textOptions & OPTION_LF_SPACE_SWAP) && lfSpaceSwapLoses(variant)) continue;
-            expectRoundTrip(variant, name);
-            // The same text under every sub-transform at once, dictionary kept.
-            detectFor(variant);
-            if (textTransform().textOptions & OPTION_USE_DICTIONARY) {
-                textTransform().textOptions |= OPTION_CAPITAL_CONVERSION | OPTION_WORD_SURROROUNDING_MODELING |
-                                               OPTION_EOL_CODING | OPTION_PURE_TEXT | OPTION_TRY_SHORTER_WORD;
-                expectRoundTrip(variant, std::string(name) + " all options");
-            }
-        }
+        KORVO_REQUIRE_CORPUS(path, name);
+        roundTripsWithShippedDictionaries(readWholeFile(path.string()), name);
     }
 }
 

@@ -1,8 +1,9 @@
 // ImageFixtures: the images of the image model tests. Bitmaps and TIFF
 // files are written here from a deterministic pixel pattern (smooth
 // gradients plus a little noise, so neighbours predict each other); the
-// small JPEG files are read from tests/fixtures/images/ (made by
-// make_fixtures.py there) or, for the large one, from the shared corpus.
+// JPEG files are read from tests/fixtures/images/ (made by
+// make_fixtures.py there) or, for a camera photograph, from the public
+// corpus when a corpus directory is given.
 #pragma once
 
 #include <cstdint>
@@ -158,9 +159,6 @@ inline Bytes imageFixture(const std::string& name) {
     return readBytes(std::string(KORVO_SOURCE_DIR) + "/tests/fixtures/images/" + name);
 }
 
-inline std::string fireworksPath() {
-    return std::string(KORVO_SHARED_DIR) + "/corpus/snappy-testdata/fireworks.jpeg";
-}
 
 // Text-like filler around embedded images.
 inline Bytes filler(std::size_t n, std::uint32_t seed = 3) {

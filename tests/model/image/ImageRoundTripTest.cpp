@@ -44,7 +44,7 @@ protected:
 };
 
 TEST_P(ImageRoundTrip, RealJpegGainsOverTheSameBytesUnrecognised) {
-    const Bytes jpeg = readBytes(fireworksPath());
+    const Bytes jpeg = imageFixture("photo-420.jpg");
     Bytes hidden = jpeg;
     hidden[1] = 0;  // no start-of-image marker: the JPEG path never starts
     const std::int64_t modelled = expectRoundTrip({piece(jpeg)});

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "TestData.hpp"
 #include "model/CodingHarness.hpp"
 #include "model/MemoryAccount.hpp"
 #include "model/image/BitmapModel.hpp"
@@ -49,7 +50,7 @@ void forEachHuffmanTable(Bytes& data, const std::function<void(int, std::uint8_t
 }
 
 struct ScanCase {
-    const char* file;
+    const char* file;  // in tests/fixtures/images/, or relative to the corpus directory
     const char* notice;
     int blocksPerMcu;
     int mcus;
@@ -62,7 +63,13 @@ class JpegScan : public ::testing::TestWithParam<ScanCase> {};
 // the image's coefficient count in its history.
 TEST_P(JpegScan, IsDecodedInStepToTheEndOfImage) {
     const ScanCase& c = GetParam();
-    const Bytes data = std::string(c.file) == "fireworks.jpeg" ? readBytes(fireworksPath()) : imageFixture(c.file);
+    Bytes data;
+    if (std::string(c.file).find('/') != std::string::npos) {
+        KORVO_REQUIRE_CORPUS(photograph, c.file);
+        data = readBytes(photograph.string());
+    } else {
+        data = imageFixture(c.file);
+    }
     const std::size_t scan = findMarker(data, 0xDA);
     const std::size_t endOfImage = data.size() - 2;
     ASSERT_EQ(data[endOfImage + 1], 0xD9);
@@ -86,7 +93,8 @@ TEST_P(JpegScan, IsDecodedInStepToTheEndOfImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, JpegScan,
-                         ::testing::Values(ScanCase{"fireworks.jpeg", "JPEG 960x639 ", 3, 120 * 80},
+                         ::testing::Values(ScanCase{"snappy-testdata/fireworks.jpeg", "JPEG 960x639 ", 3, 120 * 80},
+                                           ScanCase{"photo-420.jpg", "JPEG 400x300 ", 6, 25 * 19},
                                            ScanCase{"grey.jpg", "JPEG 61x37 ", 1, 8 * 5},
                                            ScanCase{"restart-420.jpg", "JPEG 77x45 ", 6, 5 * 3},
                                            ScanCase{"sampling-444.jpg", "JPEG 64x48 ", 3, 8 * 6},

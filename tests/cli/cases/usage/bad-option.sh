@@ -1,0 +1,2 @@
+echo data > f.tar
+korvo -x a.kv f.tar

@@ -1,0 +1,1 @@
+korvo | tail -n +3
