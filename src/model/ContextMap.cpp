@@ -144,52 +144,73 @@ inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, in
     return entries[s] >> 4;
 }
 
+// The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
+// position decides fixed at compile time: whether a context whose run count
+// is 0 stops (from bit 2 on), and whether both candidate buckets of the next
+// lookup are loaded (bits 1 and 4). Everything the loop touches is passed
+// in by value: the table's byte stores may alias any member, so members
+// would be reloaded after each store.
+struct InsideWalk {
+    std::uint8_t* table;
+    std::uint32_t bucketMask;
+    std::uint32_t* slots;
+    const std::uint32_t* bases;
+    const std::uint32_t* runs;
+    const std::uint32_t* hashes;
+    std::uint16_t* entries;
+    std::int32_t* contexts;
+    const std::int16_t* runMagnitudes;
+    std::int16_t* in;
+    int count;
+    int y;
+    int c0;
+    int p;
+    std::uint32_t offset;
+};
+
+template <bool kEmptyRunsStop, bool kPrefetchNext>
+int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
+    std::int16_t* in = w.in;
+    int seen = 0;
+    for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
+        std::uint32_t slot = w.slots[i];
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.y, random);
+        const std::uint8_t* run = w.table + w.runs[i];
+        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : w.bases[i] + w.offset;
+        if (kPrefetchNext) {
+            // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
+            // bit): load both candidates while this bit is coded.
+            const std::uint32_t next = w.hashes[i] + static_cast<std::uint32_t>(w.c0) * 2u;
+            __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
+            __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
+        }
+        w.slots[i] = slot;
+        const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, w.contexts[i], w.y, s);
+        writeInputs(in, run, w.p, w.c0, w.runMagnitudes, s, q);
+        seen += s > 0;
+    }
+    return seen;
+}
+
 }  // namespace
 
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
 // slot its last lookup found, unless the context has never been followed by
 // a byte (its run count is 0), from bit 2 on.
 int ContextMap::mixInsideSlots(Mixer& mixer) {
-    const int y = state_.lastBit;
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
-    // Everything the loop touches is held in locals: the table's byte stores
-    // may alias any member, so members would be reloaded after each store.
-    std::uint8_t* const table = table_;
-    std::uint32_t* const slots = slots_.data();
-    const std::uint32_t* const bases = bases_.data();
-    const std::uint32_t* const runs = runs_.data();
-    const std::uint32_t* const hashes = hashes_.data();
-    std::uint16_t* const entries = stateMapEntries_.data();
-    std::int32_t* const contexts = stateMapContexts_.get();
-    const std::int16_t* const runMagnitudes = runMagnitudes_;
-    LaggedRandom& random = state_.random;
-    const int count = setCount_;
     const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
                                                               : 3u + static_cast<std::uint32_t>(c0 & 3);
-    const bool emptyRunsStop = p > 1;
-    // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next bit):
-    // at bits 1 and 4 load both candidates while this bit is coded.
-    const bool prefetchNext = p == 1 || p == 4;
-    std::int16_t* in = mixer.nextInputs();
-    int seen = 0;
-    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
-        std::uint32_t slot = slots[i];
-        if (slot != kNone) updateState(table + slot, y, random);
-        const std::uint8_t* run = table + runs[i];
-        slot = (emptyRunsStop && run[0] == 0) ? kNone : bases[i] + offset;
-        if (prefetchNext) {
-            const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
-            prefetchBucket(next);
-            prefetchBucket(next + 1u);
-        }
-        slots[i] = slot;
-        const int s = slot != kNone ? table[slot] : 0;
-        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
-        writeInputs(in, run, p, c0, runMagnitudes, s, q);
-        seen += s > 0;
-    }
-    return seen;
+    const InsideWalk walk{table_,         bucketMask_,   slots_.data(),
+                          bases_.data(),  runs_.data(),  hashes_.data(),
+                          stateMapEntries_.data(), stateMapContexts_.get(), runMagnitudes_,
+                          mixer.nextInputs(), setCount_, state_.lastBit,
+                          c0,             p,             offset};
+    if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
+    if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
+    return walkInsideSlots<true, false>(walk, state_.random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
