@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/ContextInputs.hpp"
 #include "model/Logistic.hpp"
 #include "model/StateTable.hpp"
 
@@ -109,30 +110,16 @@ inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
     *sp = static_cast<std::uint8_t>(s);
 }
 
-// The six inputs of one context: the run input (the byte that last followed
-// the context, if the bits so far agree with it, and how often it repeated),
-// then the StateMap's probability q of state s as a logit, as a centred
-// probability, and three forms that speak only when one of the two bit
-// counts of s is zero (a deterministic history).
+// The inputs of one context: first the run input (the byte that last
+// followed the context, if the bits so far agree with it, and how often it
+// repeated), then the five of its state and the StateMap's probability q.
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0, const std::int16_t* runMagnitudes,
                         int s, int q) {
     const int n = run[0];
     const int v = run[1];
     const int agrees = ((v + 256) >> (8 - p)) == c0;
     const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
-    in[0] = static_cast<std::int16_t>(agrees ? sign * runMagnitudes[n] : 0);
-
-    const int st = logit(q) >> 2;
-    const int q8 = q >> 4;
-    const int z0 = zeroCount(s) == 0;
-    const int z1 = oneCount(s) == 0;
-    const int mask0 = -z0;
-    const int mask1 = -z1;
-    in[1] = static_cast<std::int16_t>(st);
-    in[2] = static_cast<std::int16_t>(2 * q8 - 255);
-    in[3] = static_cast<std::int16_t>((z0 - z1) * st);
-    in[4] = static_cast<std::int16_t>((q8 & mask0) - ((255 - q8) & mask1));
-    in[5] = static_cast<std::int16_t>((q8 & mask1) - ((255 - q8) & mask0));
+    contextInputs(in, agrees ? sign * runMagnitudes[n] : 0, s, q);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
