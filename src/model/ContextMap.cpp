@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/ContextInputs.hpp"
 #include "model/Logistic.hpp"
 #include "model/StateTable.hpp"
@@ -67,13 +71,28 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
     const int last = recency & 15;
     if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
     const int before = recency >> 4;
+#if defined(__SSE2__)
+    // The first slot whose checksum is q, all seven compared at once (the
+    // 16 bytes loaded end with the recency byte and a priority, masked off).
+    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
+    const unsigned hits = static_cast<unsigned>(
+                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
+                          0x3FFFu;
+    if (hits != 0) {
+        const int j = __builtin_ctz(hits) >> 1;
+        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
+        return start + kFirstSlot + kSlotBytes * j;
+    }
+#endif
     int candidate = 0;
     int lowest = 65535;
     for (int j = 0; j < 7; ++j) {
+#if !defined(__SSE2__)
         if (checksumAt(bucket, j) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
             return start + kFirstSlot + kSlotBytes * j;
         }
+#endif
         if (j == last || j == before) continue;
         int priority = bucket[kFirstSlot + kSlotBytes * j];
         if (priority < lowest) {
