@@ -218,6 +218,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floor: cannot read %s or bad level\n", argv[2]);
         return 1;
     }
+    if (!__builtin_cpu_supports("avx2")) {
+        std::fprintf(stderr, "floor: the floor's mixer needs AVX2\n");
+        return 1;
+    }
     std::vector<std::uint8_t> data;
     for (int c; (c = std::fgetc(f)) != EOF;) data.push_back(static_cast<std::uint8_t>(c));
     std::fclose(f);
