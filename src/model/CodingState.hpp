@@ -6,8 +6,10 @@
 
 #include <cstdint>
 
+#include "model/LevelTable.hpp"
 #include "model/LaggedRandom.hpp"
 #include "model/ModelArray.hpp"
+#include "model/SegmentTracker.hpp"
 
 namespace korvo {
 
@@ -17,7 +19,7 @@ class ImageReporter;
 class HistoryBuffer {
 public:
     void create(int level) {
-        bytes_.create(std::int64_t{1} << (19 + level));
+        bytes_.create(levelSizes(level).historyBytes);
         mask_ = static_cast<std::uint32_t>(bytes_.size() - 1);
     }
     bool created() const { return !bytes_.empty(); }
@@ -40,7 +42,11 @@ struct CodingState {
     HistoryBuffer history;
     std::int32_t position = 0;  // whole bytes coded so far
     int level = 4;
-    int segmentType = 0;
+    // The type of the segment being coded as the filters declare it (0 while
+    // a type byte is coded; see SegmentTracker for the type the coded bytes
+    // show, which the predictor keeps in `segments`).
+    int segmentType = kRawSegment;
+    SegmentTracker segments;
     std::int32_t fileSize = 0;
     // The run's one generator, shared by every context map.
     LaggedRandom random;

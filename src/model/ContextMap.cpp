@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "model/ContextInputs.hpp"
 #include "model/Logistic.hpp"
 #include "model/StateTable.hpp"
 
@@ -21,9 +26,24 @@ inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
 inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 }  // namespace
 
+namespace {
+// The magnitude of the run input for a run count n: about 16 * log2(n + 1),
+// times 8 for an even count (a run whose byte has always repeated) and times
+// 4 for an odd one (it was broken once).
+const std::int16_t* runMagnitudeTable() {
+    static const struct Table {
+        std::int16_t values[256];
+        Table() {
+            for (int n = 0; n < 256; ++n) values[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
+        }
+    } table;
+    return table.values;
+}
+}  // namespace
+
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
-      buckets_(memoryBytes, 64),
+      buckets_(memoryBytes, 64, Paging::HugeForLargeInput),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
       contexts_(contexts),
@@ -31,12 +51,15 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       bases_(contexts),
       hashes_(contexts),
       runs_(contexts),
-      stateMaps_(static_cast<std::size_t>(contexts)) {
+      stateMapEntries_(std::int64_t{256} * contexts),
+      stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
+      runMagnitudes_(runMagnitudeTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
         slots_[i] = kFirstSlot;
         bases_[i] = kFirstSlot;
         runs_[i] = kFirstSlot + 3;
+        for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
 }
 
@@ -48,13 +71,28 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
     const int last = recency & 15;
     if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
     const int before = recency >> 4;
+#if defined(__SSE2__)
+    // The first slot whose checksum is q, all seven compared at once (the
+    // 16 bytes loaded end with the recency byte and a priority, masked off).
+    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
+    const unsigned hits = static_cast<unsigned>(
+                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
+                          0x3FFFu;
+    if (hits != 0) {
+        const int j = __builtin_ctz(hits) >> 1;
+        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
+        return start + kFirstSlot + kSlotBytes * j;
+    }
+#endif
     int candidate = 0;
     int lowest = 65535;
     for (int j = 0; j < 7; ++j) {
+#if !defined(__SSE2__)
         if (checksumAt(bucket, j) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
             return start + kFirstSlot + kSlotBytes * j;
         }
+#endif
         if (j == last || j == before) continue;
         int priority = bucket[kFirstSlot + kSlotBytes * j];
         if (priority < lowest) {
@@ -70,53 +108,143 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 }
 
 int ContextMap::mix(Mixer& mixer) {
+    const int p = state_.bitPosition;
+    const int seen = (p == 0 || p == 2 || p == 5) ? mixAtLookup(mixer) : mixInsideSlots(mixer);
+    mixer.added(kInputsPerContext * setCount_);
+    if (p == 7) setCount_ = 0;
+    return seen;
+}
+
+namespace {
+
+// The state byte of the bit just coded moves on; a state of 204 or more is
+// cut back by 4 unless the run's generator draws a word whose top bits
+// (8 + (s - 204) / 8 of them) are all zero.
+inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
+    int s = nextState(*sp, y);
+    if (s >= 204) {
+        const std::uint32_t r = random.next();
+        if ((r << ((452 - s) >> 3)) != 0) s -= 4;
+    }
+    *sp = static_cast<std::uint8_t>(s);
+}
+
+// The inputs of one context: first the run input (the byte that last
+// followed the context, if the bits so far agree with it, and how often it
+// repeated), then the five of its state and the StateMap's probability q.
+inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0, const std::int16_t* runMagnitudes,
+                        int s, int q) {
+    const int n = run[0];
+    const int v = run[1];
+    const int agrees = ((v + 256) >> (8 - p)) == c0;
+    const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
+    contextInputs(in, agrees ? sign * runMagnitudes[n] : 0, s, q);
+}
+
+// The StateMap of one context learns the bit y for the state it predicted
+// from last, then predicts from state s.
+inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, int s) {
+    const int t = entries[context];
+    entries[context] = static_cast<std::uint16_t>(t + (((y << 16) - t + 128) >> 8));
+    context = s;
+    return entries[s] >> 4;
+}
+
+// The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
+// position decides fixed at compile time: whether a context whose run count
+// is 0 stops (from bit 2 on), and whether both candidate buckets of the next
+// lookup are loaded (bits 1 and 4). Everything the loop touches is passed
+// in by value: the table's byte stores may alias any member, so members
+// would be reloaded after each store.
+struct InsideWalk {
+    std::uint8_t* table;
+    std::uint32_t bucketMask;
+    std::uint32_t* slots;
+    const std::uint32_t* bases;
+    const std::uint32_t* runs;
+    const std::uint32_t* hashes;
+    std::uint16_t* entries;
+    std::int32_t* contexts;
+    const std::int16_t* runMagnitudes;
+    std::int16_t* in;
+    int count;
+    int y;
+    int c0;
+    int p;
+    std::uint32_t offset;
+};
+
+template <bool kEmptyRunsStop, bool kPrefetchNext>
+int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
+    std::int16_t* in = w.in;
+    int seen = 0;
+    for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
+        std::uint32_t slot = w.slots[i];
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.y, random);
+        const std::uint8_t* run = w.table + w.runs[i];
+        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : w.bases[i] + w.offset;
+        if (kPrefetchNext) {
+            // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
+            // bit): load both candidates while this bit is coded.
+            const std::uint32_t next = w.hashes[i] + static_cast<std::uint32_t>(w.c0) * 2u;
+            __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
+            __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
+        }
+        w.slots[i] = slot;
+        const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, w.contexts[i], w.y, s);
+        writeInputs(in, run, w.p, w.c0, w.runMagnitudes, s, q);
+        seen += s > 0;
+    }
+    return seen;
+}
+
+}  // namespace
+
+// Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
+// slot its last lookup found, unless the context has never been followed by
+// a byte (its run count is 0), from bit 2 on.
+int ContextMap::mixInsideSlots(Mixer& mixer) {
+    const int c0 = state_.partialByte;
+    const int p = state_.bitPosition;
+    const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
+                                                              : 3u + static_cast<std::uint32_t>(c0 & 3);
+    const InsideWalk walk{table_,         bucketMask_,   slots_.data(),
+                          bases_.data(),  runs_.data(),  hashes_.data(),
+                          stateMapEntries_.data(), stateMapContexts_.get(), runMagnitudes_,
+                          mixer.nextInputs(), setCount_, state_.lastBit,
+                          c0,             p,             offset};
+    if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
+    if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
+    return walkInsideSlots<true, false>(walk, state_.random);
+}
+
+// Bits 0, 2 and 5: every context looks up the slot of its next bit group;
+// at bit 0 a context seen once before spells its one follower into the slots
+// of bits 5-0, and the run record of the previous byte's context learns the
+// byte just completed.
+int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
-    // Everything the loop touches is held in locals: the table's byte stores
-    // may alias any member, so members would be reloaded after each store.
     std::uint8_t* const table = table_;
     std::uint32_t* const slots = slots_.data();
     std::uint32_t* const bases = bases_.data();
     std::uint32_t* const runs = runs_.data();
     const std::uint32_t* const hashes = hashes_.data();
-    StateMap* const maps = stateMaps_.data();
+    std::uint16_t* const entries = stateMapEntries_.data();
+    std::int32_t* const contexts = stateMapContexts_.get();
+    const std::int16_t* const runMagnitudes = runMagnitudes_;
+    LaggedRandom& random = state_.random;
     const int count = setCount_;
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
-    for (int i = 0; i < count; ++i, in += 6) {
+    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
         std::uint32_t slot = slots[i];
-        // The state of the bit just coded.
-        if (slot != kNone) {
-            std::uint8_t* sp = table + slot;
-            int s = nextState(*sp, y);
-            if (s >= 204) {
-                std::uint32_t r = state_.random.next();
-                if ((r << ((452 - s) >> 3)) != 0) s -= 4;
-            }
-            *sp = static_cast<std::uint8_t>(s);
-        }
+        if (slot != kNone) updateState(table + slot, y, random);
 
-        // The state byte of the coming bit.
         if (p > 1 && table[runs[i]] == 0) {
             slot = kNone;
-        } else if (p == 1 || p == 3 || p == 6) {
-            slot = bases[i] + 1 + static_cast<std::uint32_t>(c0 & 1);
-            if (p == 1) {
-                // The lookup at bit 2 goes to bucket hash + c0 * 2 + (next bit):
-                // load both candidates while bit 1 is coded.
-                const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
-                prefetchBucket(next);
-                prefetchBucket(next + 1u);
-            }
-        } else if (p == 4 || p == 7) {
-            slot = bases[i] + 3 + static_cast<std::uint32_t>(c0 & 3);
-            if (p == 4) {
-                // Likewise for the lookup at bit 5.
-                const std::uint32_t next = hashes[i] + static_cast<std::uint32_t>(c0) * 2u;
-                prefetchBucket(next);
-                prefetchBucket(next + 1u);
-            }
         } else {
             const std::uint32_t h = hashes[i];
             slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);
@@ -154,35 +282,11 @@ int ContextMap::mix(Mixer& mixer) {
         }
         slots[i] = slot;
 
-        // Run input.
-        const std::uint8_t* run = table + runs[i];
-        const int n = run[0];
-        const int v = run[1];
-        if (((v + 256) >> (8 - p)) == c0) {
-            int magnitude = scaledLog2(n + 1) << ((n & 1) ? 2 : 3);
-            in[0] = static_cast<std::int16_t>(((v >> (7 - p)) & 1) ? magnitude : -magnitude);
-        } else {
-            in[0] = 0;
-        }
-
-        // State inputs.
         const int s = slot != kNone ? table[slot] : 0;
-        StateMap& sm = maps[i];
-        sm.update(y);
-        const int q = sm.predict(s);
-        const int st = logit(q) >> 2;
-        const int q8 = q >> 4;
-        const int z0 = zeroCount(s) == 0;
-        const int z1 = oneCount(s) == 0;
-        in[1] = static_cast<std::int16_t>(st);
-        in[2] = static_cast<std::int16_t>(2 * q8 - 255);
-        in[3] = static_cast<std::int16_t>((z0 - z1) * st);
-        in[4] = static_cast<std::int16_t>((z0 ? q8 : 0) - (z1 ? 255 - q8 : 0));
-        in[5] = static_cast<std::int16_t>((z1 ? q8 : 0) - (z0 ? 255 - q8 : 0));
-        if (s > 0) ++seen;
+        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
+        writeInputs(in, table + runs[i], p, c0, runMagnitudes, s, q);
+        seen += s > 0;
     }
-    mixer.added(6 * count);
-    if (p == 7) setCount_ = 0;
     return seen;
 }
 

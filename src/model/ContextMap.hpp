@@ -12,8 +12,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
+#include <memory>
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -23,6 +22,9 @@ namespace korvo {
 
 class ContextMap {
 public:
+    // Mixer inputs per registered context and bit.
+    static constexpr int kInputsPerContext = 6;
+
     // memoryBytes: a power of two of at least 64; K contexts per byte.
     ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
 
@@ -49,6 +51,7 @@ public:
 
     // Inspection, for tests.
     const std::uint8_t* table() const { return table_; }
+    int stateMapEntry(int i, int s) const { return stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)]; }
     std::uint32_t bucketCount() const { return bucketMask_ + 1; }
     int setCount() const { return setCount_; }
     std::uint32_t contextHash(int i) const { return hashes_[i]; }
@@ -76,7 +79,16 @@ private:
     ModelArray<std::uint32_t> bases_;   // slot found by the last lookup
     ModelArray<std::uint32_t> hashes_;  // finalised context hashes of this byte
     ModelArray<std::uint32_t> runs_;    // run record of the context of this byte
-    std::vector<StateMap> stateMaps_;
+    // The bits of the coming byte that look a slot up (0, 2 and 5) and the
+    // others, which step inside the slots found.
+    int mixAtLookup(Mixer& mixer);
+    int mixInsideSlots(Mixer& mixer);
+
+    // One StateMap per context, laid end to end: 256 entries of context i
+    // from i * 256, and the state each predicted from last.
+    ModelArray<std::uint16_t> stateMapEntries_;
+    std::unique_ptr<std::int32_t[]> stateMapContexts_;
+    const std::int16_t* runMagnitudes_;
     int setCount_ = 0;
 };
 

@@ -1,10 +1,11 @@
+#include "model/LevelTable.hpp"
 #include "model/IndirectModel.hpp"
 
 namespace korvo {
 
 IndirectModel::IndirectModel(CodingState& state)
     : state_(state),
-      indirectMap_(state, 4 * (std::int64_t{65536} << state.level), kContexts),
+      indirectMap_(state, levelSizes(state.level).indirectMapBytes, kContexts),
       follow1_(256),
       follow2_(65536) {}
 

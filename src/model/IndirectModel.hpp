@@ -17,6 +17,7 @@ namespace korvo {
 class IndirectModel {
 public:
     static constexpr int kContexts = 5;
+    static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit IndirectModel(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "model/LevelTable.hpp"
 #include "model/Logistic.hpp"
 
 namespace korvo {
@@ -12,7 +13,7 @@ constexpr int kMaxLength = 2047;
 
 MatchModel::MatchModel(CodingState& state)
     : state_(state),
-      table_(std::int64_t{65536} << state.level),
+      table_(levelSizes(state.level).matchEntries, 0, Paging::HugeForLargeInput),
       mask_(static_cast<std::uint32_t>(table_.size() - 1)) {}
 
 int MatchModel::mix(Mixer& mixer) {

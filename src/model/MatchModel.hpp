@@ -15,6 +15,8 @@ namespace korvo {
 
 class MatchModel {
 public:
+    static constexpr int kInputs = 2;
+
     explicit MatchModel(CodingState& state);
     // Adds two inputs; returns the length found at the start of this byte.
     int mix(Mixer& mixer);

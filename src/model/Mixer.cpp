@@ -25,10 +25,11 @@ Mixer::Mixer(int n, int m, int s, int w)
       setCount_(m),
       selectorCount_(s),
       inputs_(width_, 16),
-      weights_(std::int64_t{width_} * m, 16),
+      weights_(std::int64_t{width_} * m, 16, Paging::HugeForLargeInput),
       selected_(s),
       outputs_(s),
       kernels_(mixerKernels()) {
+    KORVO_MODEL_ASSERT(s >= 1 && s <= kMaxSelectors);
     for (std::int64_t i = 0; i < weights_.size(); ++i) weights_[i] = static_cast<std::int16_t>(w);
     for (int i = 0; i < s; ++i) outputs_[i] = 2048;
     if (s > 1) secondLayer_ = std::make_unique<Mixer>(s, 1, 1, 32767);
@@ -36,9 +37,14 @@ Mixer::Mixer(int n, int m, int s, int w)
 
 void Mixer::train(int bit) {
     lastBit_ = bit;
-    for (int i = 0; i < selectedCount_; ++i) {
-        int err = ((bit << 12) - outputs_[i]) * 7;
-        kernels_.trainWeights(inputs_.data(), weights(selected_[i]), inputCount_, err);
+    if (selectedCount_ > 0) {
+        std::int16_t* sets[kMaxSelectors];
+        int errors[kMaxSelectors];
+        for (int i = 0; i < selectedCount_; ++i) {
+            sets[i] = weights(selected_[i]);
+            errors[i] = ((bit << 12) - outputs_[i]) * 7;
+        }
+        kernels_.trainSets(inputs_.data(), sets, errors, selectedCount_, inputCount_);
     }
     selectedCount_ = 0;
     base_ = 0;
@@ -53,9 +59,12 @@ int Mixer::predict() {
     if (secondLayer_) {
         Mixer& second = *secondLayer_;
         second.train(lastBit_);
-        const DotProductFn dot = kernels_.dotProduct;
+        const std::int16_t* sets[kMaxSelectors];
+        std::int32_t dots[kMaxSelectors];
+        for (int i = 0; i < selectedCount_; ++i) sets[i] = weights(selected_[i]);
+        kernels_.dotProducts(in, sets, selectedCount_, n, dots);
         for (int i = 0; i < selectedCount_; ++i) {
-            const int o = squash(dot(in, weights(selected_[i]), n) >> 5);
+            const int o = squash(dots[i] >> 5);
             outputs_[i] = o;
             second.add(logit(o));
         }

@@ -11,21 +11,33 @@
 #include "model/Logistic.hpp"
 #include "model/MixerKernels.hpp"
 #include "model/ModelArray.hpp"
+#include "model/ModelAssert.hpp"
 
 namespace korvo {
 
 class Mixer {
 public:
-    // n inputs, m weight sets, s selectors, initial weight w.
+    static constexpr int kMaxSelectors = 8;
+
+    // n inputs, m weight sets, s selectors (at most kMaxSelectors), initial
+    // weight w. Each weight set holds the width (n rounded up to 8) weights.
     Mixer(int n, int m, int s, int w);
 
-    void add(int x) { inputs_[inputCount_++] = static_cast<std::int16_t>(x); }
+    void add(int x) {
+        KORVO_MODEL_ASSERT(inputCount_ < width_);
+        inputs_[inputCount_++] = static_cast<std::int16_t>(x);
+    }
     // For a model that adds many inputs in a loop: the place of the next
     // input; write the inputs there in order, then count them with added(n).
     std::int16_t* nextInputs() { return inputs_.data() + inputCount_; }
-    void added(int n) { inputCount_ += n; }
+    void added(int n) {
+        inputCount_ += n;
+        KORVO_MODEL_ASSERT(inputCount_ <= width_);
+    }
     void select(int context, int range) {
         const int set = base_ + context;
+        KORVO_MODEL_ASSERT(selectedCount_ < selectorCount_);
+        KORVO_MODEL_ASSERT(context >= 0 && set < setCount_);
         selected_[selectedCount_++] = set;
         base_ += range;
         prefetchSet(set);

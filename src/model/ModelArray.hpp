@@ -8,8 +8,12 @@
 // bytes alone without alignment). A count of zero or less allocates nothing.
 //
 // Large tables are mapped directly from the kernel (zero pages, resident only
-// once touched) and asked for huge pages: the models' lookups land anywhere
-// in tables of many megabytes, and huge pages spare them most TLB misses.
+// once touched). Tables whose lookups land anywhere (hash tables, weight
+// banks) ask for huge pages, which spare them most TLB misses, but only when
+// the input is large enough to touch nearly every 4 KiB page of the table
+// anyway: a huge page becomes resident whole at its first touch, and that
+// first touch can stall while the kernel compacts memory, so on a small
+// input huge pages cost memory and time for nothing.
 #pragma once
 
 #include <cstddef>
@@ -29,13 +33,29 @@ struct OutOfMemory : std::runtime_error {
     OutOfMemory() : std::runtime_error("Out of memory") {}
 };
 
+enum class Paging {
+    Plain,              // 4 KiB pages
+    HugeForLargeInput,  // huge pages when the expected input fills the table
+};
+
+struct TablePaging {
+    // Bytes the run is expected to code (the first file's size, set by the
+    // predictor before it creates its tables); 0 asks for no huge pages.
+    static inline std::int64_t expectedInput = 0;
+    // About four input bytes per 4 KiB page of the table: each byte makes
+    // several lookups, so by then nearly every page has been touched.
+    static bool hugePagesPay(std::int64_t tableBytes) { return expectedInput >= tableBytes / 1024; }
+};
+
 template <typename T>
 class ModelArray {
     static_assert(std::is_trivially_copyable_v<T>, "model tables hold plain values");
 
 public:
     ModelArray() = default;
-    explicit ModelArray(std::int64_t count, int alignment = 0) { create(count, alignment); }
+    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
+        create(count, alignment, paging);
+    }
     ModelArray(const ModelArray&) = delete;
     ModelArray& operator=(const ModelArray&) = delete;
     ModelArray(ModelArray&& other) noexcept { take(other); }
@@ -48,7 +68,7 @@ public:
     }
     ~ModelArray() { destroy(); }
 
-    void create(std::int64_t count, int alignment = 0) {
+    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
         destroy();
         if (count <= 0) return;
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
@@ -58,7 +78,8 @@ public:
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped == MAP_FAILED) throw OutOfMemory();
-            ::madvise(mapped, static_cast<std::size_t>(booked_), MADV_HUGEPAGE);
+            if (paging == Paging::HugeForLargeInput && TablePaging::hugePagesPay(booked_))
+                ::madvise(mapped, static_cast<std::size_t>(booked_), MADV_HUGEPAGE);
             block_ = mapped;
             mapped_ = true;
         } else {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/HashCombine.hpp"
+#include "model/LevelTable.hpp"
 #include "model/IndirectModel.hpp"
 #include "model/MatchModel.hpp"
 #include "model/RecordModel.hpp"
@@ -17,6 +18,27 @@ namespace korvo {
 
 namespace {
 constexpr std::int32_t kBilevelFileSize = 513216;
+constexpr int kOrderContexts = 9;
+constexpr int kBias = 1;
+constexpr int kMainWeightSets = 7440;  // the largest path's ranges, 7424, and a little more
+constexpr int kSelectors = 7;
+constexpr int kApmRate = 8;
+constexpr int kLongMatch = 400;  // a match longer than this takes the long-repetition path
+}
+
+int Predictor::mainMixerInputs(int level) {
+    // Every path adds the bias and the JPEG and match models' inputs. The
+    // bitmap model adds its inputs whenever it is active, and it can be
+    // active on the general path too (at the first byte of a run, and for an
+    // image header that gives a row length of 0 or less); the general path
+    // adds the order map's and run maps' inputs, and at level 4 and above
+    // every model of that level, the x86 and bilevel models included.
+    int general = kOrderContexts * ContextMap::kInputsPerContext + 3 * RunContextMap::kInputs;
+    if (level >= 4) {
+        general += SparseModel::kInputs + RecordModel::kInputs + WordModel::kInputs + IndirectModel::kInputs +
+                   X86Model::kInputs + BilevelModel::kInputs;
+    }
+    return kBias + JpegModel::kInputs + MatchModel::kInputs + BitmapModel::kInputs + general;
 }
 
 Predictor::Predictor(CodingState& state)
@@ -25,12 +47,26 @@ Predictor::Predictor(CodingState& state)
 Predictor::~Predictor() = default;
 
 void Predictor::create() {
-    const std::int64_t m = std::int64_t{65536} << state_.level;
-    orderMap_ = std::make_unique<ContextMap>(state_, 32 * m, 9);
-    runMap1_ = std::make_unique<RunContextMap>(state_, m);
-    runMap2_ = std::make_unique<RunContextMap>(state_, m);
-    runMap3_ = std::make_unique<RunContextMap>(state_, m);
-    mainMixer_ = std::make_unique<Mixer>(512, 7440, 7, 128);
+    TablePaging::expectedInput = state_.fileSize;
+    CodingState& s = state_;
+    const LevelSizes sizes = levelSizes(s.level);
+    // Creating a table maps it and touches nothing, so every model that runs
+    // on every bit is created here; the x86 and bilevel models and the JPEG
+    // model's prediction tables wait for data of their kind.
+    jpeg_ = std::make_unique<JpegModel>(s);
+    match_ = std::make_unique<MatchModel>(s);
+    bitmap_ = std::make_unique<BitmapModel>(s);
+    orderMap_ = std::make_unique<ContextMap>(s, sizes.orderMapBytes, kOrderContexts);
+    runMap1_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    runMap2_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    runMap3_ = std::make_unique<RunContextMap>(s, sizes.runMapBytes);
+    if (sizes.generalModels) {
+        sparse_ = std::make_unique<SparseModel>(s);
+        record_ = std::make_unique<RecordModel>(s);
+        word_ = std::make_unique<WordModel>(s);
+        indirect_ = std::make_unique<IndirectModel>(s);
+    }
+    mainMixer_ = std::make_unique<Mixer>(mainMixerInputs(s.level), kMainWeightSets, kSelectors, 128);
     apmPartial_ = std::make_unique<AdaptiveProbabilityMap>(256);
     apmOrder1_ = std::make_unique<AdaptiveProbabilityMap>(65536);
     apmHash2_ = std::make_unique<AdaptiveProbabilityMap>(65536);
@@ -50,18 +86,23 @@ void Predictor::update() {
         hash2_ = hashCombine(c1, c2) & 0xFFFFu;
         hash3_ = hashCombine(c1, c2, c3) & 0xFFFFu;
     }
+    const int order1 = c0 + 256 * s.byteBack(1);
+    const int byHash2 = static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_);
+    const int byHash3 = static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_);
     // The contexts of the APM chain are known now: load their rows (4 MiB
     // tables, mostly out of cache) while the models run.
-    apmOrder1_->prefetch(c0 + 256 * s.byteBack(1));
-    apmHash2_->prefetch(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_));
-    apmHash3_->prefetch(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_));
+    apmOrder1_->prefetch(order1);
+    apmHash2_->prefetch(byHash2);
+    apmHash3_->prefetch(byHash3);
     const int p0 = orchestrate();
 
+    // The APM chain: the mix refined by the partial byte, then by the last
+    // byte and by hashes of the last two and three bytes, averaged.
     const int y = s.lastBit;
-    const int q = (3 * apmPartial_->refine(p0, c0, 8, y) + p0) >> 2;
-    const int a2 = apmOrder1_->refine(q, c0 + 256 * s.byteBack(1), 8, y);
-    const int a3 = apmHash2_->refine(q, static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_), 8, y);
-    const int a4 = apmHash3_->refine(q, static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_), 8, y);
+    const int q = (3 * apmPartial_->refine(p0, c0, kApmRate, y) + p0) >> 2;
+    const int a2 = apmOrder1_->refine(q, order1, kApmRate, y);
+    const int a3 = apmHash2_->refine(q, byHash2, kApmRate, y);
+    const int a4 = apmHash3_->refine(q, byHash3, kApmRate, y);
     probability_ = (a2 + a4 + 2 * a3 + 2) >> 2;
 }
 
@@ -74,41 +115,35 @@ int Predictor::orchestrate() {
     const int c3 = s.byteBack(3);
     Mixer& mixer = *mainMixer_;
 
-    // The segment countdown follows the type byte and length of each segment.
-    if (p == 0) {
-        segmentCountdown_ = static_cast<int>(static_cast<std::uint32_t>(segmentCountdown_) - 1u);
-        if (segmentCountdown_ == -1) {
-            streamSegmentType_ = c1;
-        } else if (segmentCountdown_ == -5) {
-            std::uint32_t length = (static_cast<std::uint32_t>(s.byteBack(4)) << 24) |
-                                   (static_cast<std::uint32_t>(c3) << 16) | (static_cast<std::uint32_t>(c2) << 8) |
-                                   static_cast<std::uint32_t>(c1);
-            if (streamSegmentType_ == 2) length += 8;
-            segmentCountdown_ = static_cast<int>(length);
-        }
-    }
+    if (p == 0) s.segments.onByte(s.lastBytes);
+    const bool x86Stream = s.segments.streamType() == kX86Segment;
 
     mixer.train(s.lastBit);
-    mixer.add(256);
+    mixer.add(256);  // the bias, always input 0
 
-    if (!jpeg_) jpeg_ = std::make_unique<JpegModel>(s);
     const int jpegActive = jpeg_->mix(mixer);
-    if (!match_) match_ = std::make_unique<MatchModel>(s);
     const int matchLength = match_->mix(mixer);
-    if (!bitmap_) bitmap_ = std::make_unique<BitmapModel>(s);
     const int rowBytes = bitmap_->mix(mixer);
 
-    if (matchLength > 400) {
+    // Each path lays its selectors' ranges out from weight set 0, so the
+    // special paths share the bank with the first selectors of the general
+    // path.
+    if (matchLength > kLongMatch) {
+        // A long repetition: one weight set, the match model decides.
         mixer.select(0, 8);
         return mixer.predict();
     }
     if (jpegActive) {
+        // A JPEG scan: its one input weighed by the partial byte and the
+        // last byte.
         mixer.select(1, 8);
         mixer.select(c0, 256);
         mixer.select(c1, 256);
         return mixer.predict();
     }
     if (rowBytes > 0) {
+        // Image rows: by the bit's place among the 24 bits of a pixel, the
+        // pixel above and three bytes back, and the partial byte.
         if (++imageColumn_ == 24) imageColumn_ = 0;
         mixer.select(2, 8);
         mixer.select(imageColumn_, 24);
@@ -117,6 +152,7 @@ int Predictor::orchestrate() {
         return mixer.predict();
     }
 
+    // General data.
     if (p == 0) {
         for (int k = 15; k >= 1; --k) orderHash_[k] = orderHash_[k - 1] * 257u + static_cast<std::uint32_t>(c1) + 1u;
         for (int k = 0; k <= 6; ++k) orderMap_->setContext(orderHash_[k]);
@@ -132,15 +168,11 @@ int Predictor::orchestrate() {
     runMap3_->mix(mixer);
 
     if (s.level >= 4) {
-        if (!sparse_) sparse_ = std::make_unique<SparseModel>(s);
         sparse_->mix(mixer);
-        if (!record_) record_ = std::make_unique<RecordModel>(s);
         record_->mix(mixer);
-        if (!word_) word_ = std::make_unique<WordModel>(s);
         word_->mix(mixer);
-        if (!indirect_) indirect_ = std::make_unique<IndirectModel>(s);
         indirect_->mix(mixer);
-        if (streamSegmentType_ == 2) {
+        if (x86Stream) {
             if (!x86_) x86_ = std::make_unique<X86Model>(s);
             x86_->mix(mixer);
         }
@@ -150,12 +182,21 @@ int Predictor::orchestrate() {
         }
     }
 
-    const std::uint32_t c4 = s.lastBytes;
-    mixer.select(order + 8 * static_cast<int>((c4 >> 5) & 7) + 64 * (c1 == c2) + 128 * (streamSegmentType_ == 2), 256);
+    const std::uint32_t last4 = s.lastBytes;
+    // 1: how many orders know the context, the top bits of the last byte,
+    //    whether the last two bytes repeat, and whether this is x86 code.
+    mixer.select(order + 8 * static_cast<int>((last4 >> 5) & 7) + 64 * (c1 == c2) + 128 * x86Stream, 256);
+    // 2: the last byte and the two bits coded before this one (at bits 0
+    //    and 1, the top bits of the byte before).
     mixer.select(c1 * 8 + (p < 2 ? c2 >> 6 : c0 >> (p - 2)), 2048);
+    // 3: the top bits of the last two bytes.
     mixer.select((c2 >> 3) + (c1 & 0xE0), 256);
+    // 4: the partial byte and the top two bits of the last byte.
     mixer.select((c1 >> 6) + 4 * c0, 1024);
+    // 5: the top bits of the last three bytes.
     mixer.select((c1 >> 5) + (c3 & 0xC0) + 8 * (c2 >> 5), 256);
+    // 6: the two bits coded before this one (or what stands in for them at
+    //    bits 0 and 1), the top bits of the last two bytes, the bit position.
     int t;
     if (p == 0) {
         t = c3;
@@ -165,6 +206,8 @@ int Predictor::orchestrate() {
         t = c0 << (8 - p);
     }
     mixer.select((t & 0xC0) + (c1 >> 5) + 8 * (c2 >> 5) + 256 * std::min(p, 5), 1536);
+    // 7: the bit position and the last eight bits coded, across the byte
+    //    boundary.
     mixer.select(256 * p + (((c0 << (8 - p)) + (c1 >> p)) & 0xFF), 2048);
     return mixer.predict();
 }

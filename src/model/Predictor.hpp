@@ -4,8 +4,8 @@
 // path taken: long repetition, JPEG scan, image rows or general data) and
 // refines the mix with the chain of four adaptive probability maps.
 //
-// Every table is created on first use with sizes from the level; nothing is
-// reset between files.
+// The tables are created at the first update, with sizes from the level;
+// nothing is reset between files.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +36,16 @@ public:
     Predictor(const Predictor&) = delete;
     Predictor& operator=(const Predictor&) = delete;
 
+    // The most inputs the main mixer can receive in one bit at `level`: its
+    // width.
+    static int mainMixerInputs(int level);
+
     int p() const { return probability_; }
     // Called once after every coded bit, with lastBit already stored.
     void update();
 
-    int streamSegmentType() const { return streamSegmentType_; }
-    int segmentCountdown() const { return segmentCountdown_; }
+    int streamSegmentType() const { return state_.segments.streamType(); }
+    int segmentCountdown() const { return state_.segments.countdown(); }
     std::uint32_t orderHash(int k) const { return orderHash_[k]; }
 
 private:
@@ -57,8 +61,6 @@ private:
     std::unique_ptr<RunContextMap> runMap1_, runMap2_, runMap3_;
     std::unique_ptr<Mixer> mainMixer_;
     std::unique_ptr<AdaptiveProbabilityMap> apmPartial_, apmOrder1_, apmHash2_, apmHash3_;
-    int segmentCountdown_ = 0;
-    int streamSegmentType_ = 0;
     int imageColumn_ = 0;
     std::uint32_t hash2_ = 0;  // low 16 bits of the byte hashes of the APM chain
     std::uint32_t hash3_ = 0;

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/RecordModel.hpp"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ RecordModel::RecordModel(CodingState& state)
       lastPos3_(256),
       lastPos4_(256),
       pairPos_(65536),
-      recordMap_(state, 4 * (std::int64_t{65536} << state.level), kContexts) {}
+      recordMap_(state, levelSizes(state.level).recordMapBytes, kContexts) {}
 
 void RecordModel::mix(Mixer& mixer) {
     CodingState& s = state_;

@@ -17,6 +17,7 @@ namespace korvo {
 class RecordModel {
 public:
     static constexpr int kContexts = 7;
+    static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit RecordModel(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.

@@ -20,7 +20,7 @@ static_assert(sizeof(RunElement) == 4);
 
 class RunTable {
 public:
-    explicit RunTable(std::int64_t memoryBytes) : elements_(memoryBytes / 4, 64) {}
+    explicit RunTable(std::int64_t memoryBytes) : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {}
     // Finds or claims the element of hash h and moves it to the front of its group.
     RunElement* lookup(std::uint32_t h);
     std::int64_t size() const { return elements_.size(); }
@@ -33,6 +33,8 @@ private:
 
 class RunContextMap {
 public:
+    static constexpr int kInputs = 1;
+
     RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes) {
         current_ = table_.lookup(0);
     }

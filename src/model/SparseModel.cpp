@@ -1,11 +1,12 @@
+#include "model/LevelTable.hpp"
 #include "model/SparseModel.hpp"
 
 namespace korvo {
 
 SparseModel::SparseModel(CodingState& state)
     : state_(state),
-      sparseMap1_(state, 4 * (std::int64_t{65536} << state.level), kContexts),
-      sparseMap2_(state, std::int64_t{65536} << state.level, kContexts) {}
+      sparseMap1_(state, levelSizes(state.level).sparseMapBytes[0], kContexts),
+      sparseMap2_(state, levelSizes(state.level).sparseMapBytes[1], kContexts) {}
 
 void SparseModel::mix(Mixer& mixer) {
     CodingState& s = state_;

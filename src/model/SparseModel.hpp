@@ -15,6 +15,7 @@ namespace korvo {
 class SparseModel {
 public:
     static constexpr int kContexts = 8;  // per map
+    static constexpr int kInputs = 2 * kContexts * ContextMap::kInputsPerContext;
 
     explicit SparseModel(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.

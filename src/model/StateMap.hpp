@@ -12,13 +12,17 @@ namespace korvo {
 class StateMap {
 public:
     StateMap() : entries_(256) {
-        for (int s = 0; s < 256; ++s) {
-            int zeros = zeroCount(s);
-            int ones = oneCount(s);
-            if (zeros == 0) ones *= 128;
-            if (ones == 0) zeros *= 128;
-            entries_[s] = static_cast<std::uint16_t>(((ones + 1) * 65536) / (zeros + ones + 2));
-        }
+        for (int s = 0; s < 256; ++s) entries_[s] = initialEntry(s);
+    }
+
+    // The starting probability of state s: its counts of ones against zeros,
+    // with a count that has never met the other bit weighed 128 times.
+    static std::uint16_t initialEntry(int s) {
+        int zeros = zeroCount(s);
+        int ones = oneCount(s);
+        if (zeros == 0) ones *= 128;
+        if (ones == 0) zeros *= 128;
+        return static_cast<std::uint16_t>(((ones + 1) * 65536) / (zeros + ones + 2));
     }
 
     void update(int bit) {

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/WordModel.hpp"
 
 #include <algorithm>
@@ -5,7 +6,7 @@
 namespace korvo {
 
 WordModel::WordModel(CodingState& state)
-    : state_(state), wordMap_(state, 32 * (std::int64_t{65536} << state.level), kContexts) {}
+    : state_(state), wordMap_(state, levelSizes(state.level).wordMapBytes, kContexts) {}
 
 void WordModel::mix(Mixer& mixer) {
     CodingState& s = state_;
@@ -43,7 +44,10 @@ void WordModel::mix(Mixer& mixer) {
         c[4] = h + w[1] + w[2];
         c[5] = letterHash_ & 0xFFFFu;
         c[6] = letterHash_ & 0xFFFFFu;
-        if (s.segmentType == 4) {
+        // The declared type: it changes at the type byte, the tracker's type
+        // one byte later.
+        const bool pureText = s.segmentType == kPureTextSegment;
+        if (pureText) {
             c[7] = h + w[2];
             c[8] = h + w[3];
             c[9] = h + w[4];
@@ -55,7 +59,7 @@ void WordModel::mix(Mixer& mixer) {
         // Until the first line end of the run (previousNewline leaves -3
         // there), transformed text uses word pairs where other data uses the
         // column and the byte above.
-        if (s.segmentType == 4 && previousNewline_ == -3) {
+        if (pureText && previousNewline_ == -3) {
             c[10] = h + w[1] + w[3];
             c[11] = h + w[2] + w[3];
         } else {

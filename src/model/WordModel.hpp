@@ -17,6 +17,7 @@ namespace korvo {
 class WordModel {
 public:
     static constexpr int kContexts = 14;
+    static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit WordModel(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/X86Model.hpp"
 
 namespace korvo {
@@ -9,7 +10,7 @@ constexpr int kAddressSize = 0x67;    // address-size prefix
 }  // namespace
 
 X86Model::X86Model(CodingState& state)
-    : state_(state), x86Map_(state, 2 * (std::int64_t{65536} << state.level), kContexts) {}
+    : state_(state), x86Map_(state, levelSizes(state.level).x86MapBytes, kContexts) {}
 
 std::uint32_t X86Model::instructionContext(const CodingState& s, int i, std::uint32_t x) {
     const auto k = static_cast<std::uint32_t>(i);

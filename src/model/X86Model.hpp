@@ -17,6 +17,7 @@ namespace korvo {
 class X86Model {
 public:
     static constexpr int kContexts = 12;
+    static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit X86Model(CodingState& state);
     // Called once per bit; adds this model's inputs to the mixer.

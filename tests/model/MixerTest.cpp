@@ -3,6 +3,7 @@
 // against the scalar definitions, saturation and rounding corners included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -137,15 +138,18 @@ struct Kernel {
     const char* name;
     DotProductFn dot;
     TrainWeightsFn train;
+    DotProductsFn dots;
+    TrainSetsFn trainSets;
 };
 
 std::vector<Kernel> supportedKernels() {
-    std::vector<Kernel> kernels{{"scalar", dotProductScalar, trainWeightsScalar}};
+    std::vector<Kernel> kernels{{"scalar", dotProductScalar, trainWeightsScalar, dotProductsScalar, trainSetsScalar}};
 #if defined(__x86_64__) || defined(__i386__)
-    kernels.push_back({"sse2", dotProductSse2, trainWeightsSse2});
-    if (cpuHasAvx2()) kernels.push_back({"avx2", dotProductAvx2, trainWeightsAvx2});
+    kernels.push_back({"sse2", dotProductSse2, trainWeightsSse2, dotProductsSse2, trainSetsSse2});
+    if (cpuHasAvx2()) kernels.push_back({"avx2", dotProductAvx2, trainWeightsAvx2, dotProductsAvx2, trainSetsAvx2});
 #endif
-    kernels.push_back({"chosen", mixerKernels().dotProduct, mixerKernels().trainWeights});
+    const MixerKernels& chosen = mixerKernels();
+    kernels.push_back({"chosen", chosen.dotProduct, chosen.trainWeights, chosen.dotProducts, chosen.trainSets});
     return kernels;
 }
 
@@ -252,6 +256,56 @@ TEST(MixerKernels, TrainWeightsEqualsTheDefinition) {
                 k.train(x.data, w.data, static_cast<int>(c.x.size()), err);
                 for (std::size_t i = 0; i < c.x.size(); ++i)
                     ASSERT_EQ(w.data[i], expected[i]) << k.name << " " << c.label << " err " << err << " at " << i;
+            }
+        }
+    }
+}
+
+// The fused kernels against the single-set definitions, for every count of
+// sets a mixer selects (and more than one call takes), widths with and
+// without an 8-element tail, and a set listed twice (a selection whose
+// context runs past its range can meet the next selector's set), which must
+// be trained twice in order.
+TEST(MixerKernels, FusedSetsEqualOneSetAtATime) {
+    std::uint32_t r = 777;
+    auto next = [&r] {
+        r = r * 1103515245u + 12345u;
+        return static_cast<std::int16_t>(static_cast<int>((r >> 8) & 0xFFFF) - 32768);
+    };
+    for (int n : {8, 24, 64, 392}) {
+        for (int count = 1; count <= 9; ++count) {
+            SCOPED_TRACE(testing::Message() << "n " << n << " count " << count);
+            std::vector<std::int16_t> xs(n);
+            for (auto& v : xs) v = next();
+            std::vector<std::vector<std::int16_t>> banks(count, std::vector<std::int16_t>(n));
+            for (auto& bank : banks)
+                for (auto& v : bank) v = next();
+            // The last set repeats the first when there are at least three.
+            std::vector<int> order(count);
+            for (int k = 0; k < count; ++k) order[k] = count >= 3 && k == count - 1 ? 0 : k;
+            std::vector<int> errors(count);
+            for (int k = 0; k < count; ++k) errors[k] = next() / (k + 1);
+
+            std::vector<std::int32_t> expectedDots(count);
+            for (int k = 0; k < count; ++k) expectedDots[k] = referenceDot(xs, banks[order[k]]);
+            std::vector<std::vector<std::int16_t>> expectedBanks = banks;
+            for (int k = 0; k < count; ++k) referenceTrain(xs, expectedBanks[order[k]], errors[k]);
+
+            for (const Kernel& kernel : supportedKernels()) {
+                Aligned x(xs);
+                std::vector<Aligned> copies;
+                copies.reserve(count);
+                for (auto& bank : banks) copies.emplace_back(bank);
+                std::vector<const std::int16_t*> readSets(count);
+                std::vector<std::int16_t*> writeSets(count);
+                for (int k = 0; k < count; ++k) readSets[k] = writeSets[k] = copies[order[k]].data;
+                std::vector<std::int32_t> dots(count);
+                kernel.dots(x.data, readSets.data(), count, n, dots.data());
+                EXPECT_EQ(dots, expectedDots) << kernel.name;
+                kernel.trainSets(x.data, writeSets.data(), errors.data(), count, n);
+                for (int k = 0; k < count; ++k)
+                    EXPECT_TRUE(std::equal(expectedBanks[k].begin(), expectedBanks[k].end(), copies[k].data))
+                        << kernel.name << " set " << k;
             }
         }
     }

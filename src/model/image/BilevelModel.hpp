@@ -16,6 +16,7 @@ namespace korvo {
 
 class BilevelModel {
 public:
+    static constexpr int kInputs = 3;
     static constexpr int kRowBytes = 216;
     static constexpr int kStates = 66048;  // contexts 0..255, 256..511, 512..66047
 

@@ -1,8 +1,10 @@
+#include "model/LevelTable.hpp"
 #include "model/image/BitmapModel.hpp"
 
 #include "model/HashCombine.hpp"
 #include "model/ImageNotice.hpp"
 #include "model/Logistic.hpp"
+#include "platform/ByteOrder.hpp"
 
 namespace korvo {
 
@@ -12,13 +14,6 @@ constexpr int kBitmapHeader = 54;
 constexpr std::uint32_t kTiffSignature = 0x49492A00u;  // "II*\0", little-endian
 constexpr std::uint32_t kFirstDirectoryAt8 = 0x08000000u;
 constexpr std::int32_t kTiffScanDistance = 200;
-
-constexpr std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-constexpr std::int32_t wrapMul(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 }  // namespace
 
 BitmapModel::BitmapModel(CodingState& state)
@@ -29,7 +24,7 @@ BitmapModel::BitmapModel(CodingState& state)
       mapD_(65536),
       mapE_(65536),
       mapF_(131072),
-      cm_(state, std::int64_t{0x40000} << state.level, 8) {}
+      cm_(state, levelSizes(state.level).bitmapMapBytes, kContexts) {}
 
 void BitmapModel::recognise() {
     CodingState& s = state_;
@@ -37,12 +32,14 @@ void BitmapModel::recognise() {
 
     // A bitmap file header and its 40-byte info header have just completed.
     if (s.byteBack(kBitmapHeader) == 'B' && s.byteBack(kBitmapHeader - 1) == 'M') {
+        // A little-endian 32-bit field at `offset` in the header.
         auto field = [&s](std::uint32_t offset) {
             const std::uint32_t at = kBitmapHeader - offset;
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(s.byteBack(at)) |
-                                             (static_cast<std::uint32_t>(s.byteBack(at - 1)) << 8) |
-                                             (static_cast<std::uint32_t>(s.byteBack(at - 2)) << 16) |
-                                             (static_cast<std::uint32_t>(s.byteBack(at - 3)) << 24));
+            const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(s.byteBack(at)),
+                                           static_cast<std::uint8_t>(s.byteBack(at - 1)),
+                                           static_cast<std::uint8_t>(s.byteBack(at - 2)),
+                                           static_cast<std::uint8_t>(s.byteBack(at - 3))};
+            return static_cast<std::int32_t>(readLittleEndian32(bytes));
         };
         const std::int32_t dataOffset = field(10);
         const std::int32_t infoSize = field(14);
@@ -77,9 +74,15 @@ void BitmapModel::scanTiffDirectory() {
     CodingState& s = state_;
     const std::int32_t pos = s.position;
     const std::int32_t start = tiffStart_;
-    auto byteAt = [&s](std::int64_t q) { return static_cast<std::uint32_t>(s.historyAt(q)); };
-    auto le16 = [&](std::int64_t q) { return byteAt(q) | (byteAt(q + 1) << 8); };
-    auto le32 = [&](std::int64_t q) { return le16(q) | (le16(q + 2) << 16); };
+    auto byteAt = [&s](std::int64_t q) { return static_cast<std::uint8_t>(s.historyAt(q)); };
+    auto le16 = [&](std::int64_t q) {
+        const std::uint8_t bytes[2] = {byteAt(q), byteAt(q + 1)};
+        return std::uint32_t{readLittleEndian16(bytes)};
+    };
+    auto le32 = [&](std::int64_t q) {
+        const std::uint8_t bytes[4] = {byteAt(q), byteAt(q + 1), byteAt(q + 2), byteAt(q + 3)};
+        return readLittleEndian32(bytes);
+    };
 
     rowBytes_ = 0;
     std::int32_t width = 0, height = 0, compression = 0, samples = 0;

@@ -24,6 +24,11 @@ namespace korvo {
 
 class BitmapModel {
 public:
+    static constexpr int kDirectMaps = 6;
+    static constexpr int kContexts = 8;
+    // Added on every bit while the model is active (see mix()).
+    static constexpr int kInputs = kDirectMaps + kContexts * ContextMap::kInputsPerContext;
+
     explicit BitmapModel(CodingState& state);
     // Called once per bit; returns the row length in bytes while modelling
     // an image, else 0 (and adds no input).

@@ -1,3 +1,4 @@
+#include "model/LevelTable.hpp"
 #include "model/image/JpegModel.hpp"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include "model/ImageNotice.hpp"
 #include "model/Logistic.hpp"
 #include "model/StateTable.hpp"
+#include "platform/ByteOrder.hpp"
 
 namespace korvo {
 
@@ -23,10 +25,6 @@ constexpr std::uint8_t kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32
 
 constexpr bool isRestart(int b) { return (b & 0xF8) == 0xD0; }
 
-constexpr std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 }  // namespace
 
 JpegModel::JpegModel(CodingState& state)
@@ -42,7 +40,7 @@ JpegModel::JpegModel(CodingState& state)
 JpegModel::~JpegModel() = default;
 
 void JpegModel::enterImage() {
-    state_ = 1;
+    parseState_ = JpegParseState::kImage;
     scanStart_ = sosPos_ = sofPos_ = 0;
     dhtCount_ = 0;
     appSkip_ = 0;
@@ -226,15 +224,15 @@ int JpegModel::mix(Mixer& mixer) {
     const std::int32_t pos = s.position;
 
     if (bitPos == 0) {
-        nextJpeg_ = state_ > 1;
+        nextJpeg_ = parseState_ == JpegParseState::kScan;
         if (appSkip_ > 0) --appSkip_;
     }
-    if (state_ == 0 && bitPos != 0) return nextJpeg_;
+    if (parseState_ == JpegParseState::kOutside && bitPos != 0) return nextJpeg_;
     if (appSkip_ > 0) return nextJpeg_;
 
     if (bitPos == 0) {
         const int b1 = s.byteBack(1), b2 = s.byteBack(2), b3 = s.byteBack(3), b4 = s.byteBack(4);
-        if (state_ == 0) {
+        if (parseState_ == JpegParseState::kOutside) {
             // Start of image followed by an APPn marker.
             if (b4 == 0xFF && b3 == 0xD8 && b2 == 0xFF && (b1 & 0xF0) == 0xE0) {
                 enterImage();
@@ -243,7 +241,7 @@ int JpegModel::mix(Mixer& mixer) {
             }
         }
         if (scanStart_ != 0 && b2 == 0xFF && b1 != 0 && !isRestart(b1)) {
-            state_ = 0;  // end of scan
+            parseState_ = JpegParseState::kOutside;  // end of scan
             return nextJpeg_;
         }
         if (scanStart_ == 0 && appSkip_ == 0 && b4 == 0xFF && ((b3 & 0xF0) == 0xE0 || b3 == 0xFE)) {
@@ -256,7 +254,7 @@ int JpegModel::mix(Mixer& mixer) {
             if (length == 2 * n + 6 && n >= 1 && n <= 4) {
                 sosPos_ = pos - 5;
                 scanStart_ = sosPos_ + 2 + length;
-                state_ = 2;
+                parseState_ = JpegParseState::kScan;
             }
         }
         if (b4 == 0xFF && b3 == 0xC4 && dhtCount_ < 8) dhtPos_[dhtCount_++] = pos - 4;
@@ -279,12 +277,12 @@ int JpegModel::mix(Mixer& mixer) {
         if (toContexts) return predict(mixer);
     }
 
-    if (state_ == 0 || scanStart_ == 0) return nextJpeg_;
+    if (parseState_ == JpegParseState::kOutside || scanStart_ == 0) return nextJpeg_;
     return predict(mixer);
 }
 
 void JpegModel::createPredictionTables() {
-    slots_ = std::make_unique<JpegSlotTable>(std::int64_t{0x10000} << coding_.level);
+    slots_ = std::make_unique<JpegSlotTable>(levelSizes(coding_.level).jpegSlots);
     stateMaps_ = std::make_unique<StateMap[]>(kContexts);
     jpegMixer_ = std::make_unique<Mixer>(32, 800, 4, 0);
     apm1_ = std::make_unique<AdaptiveProbabilityMap>(1024);
@@ -310,7 +308,7 @@ int JpegModel::predict(Mixer& mixer) {
     const int zz = mcuPos_ & 63;
     const int coef = static_cast<int>(static_cast<std::uint32_t>(comp) << 6) | zz;
     if (comp < 0 || coef < 0 || coef > 255) {
-        state_ = 0;
+        parseState_ = JpegParseState::kOutside;
         // The mixer's pending inputs and selections are those added to it
         // for the coming bit; training has just cleared them, so this drops
         // nothing. The second layer is not touched: it keeps the inputs of

@@ -26,15 +26,23 @@
 
 namespace korvo {
 
+// Where the JPEG parser is: outside any image (waiting for a start of image
+// followed by an APPn marker), in an image's marker segments, or in a scan
+// (from a start of scan to the next marker other than a restart).
+enum class JpegParseState { kOutside = 0, kImage = 1, kScan = 2 };
+
 class JpegModel {
 public:
+    // The JPEG model's own mixer and APMs end in one input of the main mixer.
+    static constexpr int kInputs = 1;
+
     explicit JpegModel(CodingState& state);
     ~JpegModel();
     // Called once per bit; returns non-zero while modelling a JPEG image.
     int mix(Mixer& mixer);
 
     // Inspection, for tests.
-    int parseState() const { return state_; }
+    JpegParseState parseState() const { return parseState_; }
     std::int32_t mcuSize() const { return mcuSize_; }
     std::int32_t mcuPos() const { return mcuPos_; }
     std::int32_t mcuColumns() const { return mcuColumns_; }
@@ -52,7 +60,7 @@ private:
 
     // Ends the image: it is ignored until the next start of image.
     int fail() {
-        state_ = 0;
+        parseState_ = JpegParseState::kOutside;
         return nextJpeg_;
     }
     int byteAt(std::int64_t q) const { return coding_.historyAt(q); }
@@ -68,7 +76,7 @@ private:
     CodingState& coding_;
 
     // Stream and Huffman decoding state.
-    int state_ = 0;
+    JpegParseState parseState_ = JpegParseState::kOutside;
     int nextJpeg_ = 0;
     std::int32_t appSkip_ = 0;
     std::int32_t scanStart_ = 0;

@@ -76,11 +76,11 @@ TEST_P(JpegScan, IsDecodedInStepToTheEndOfImage) {
     ASSERT_EQ(data[endOfImage + 1], 0xD9);
     JpegDriver d;
     std::string printed = d.feed(data, 0, scan);
-    EXPECT_EQ(d.model->parseState(), 1);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kImage);
     EXPECT_EQ(d.modelledBits, 0u) << "headers are not modelled";
     printed += d.feed(data, scan, endOfImage);
     EXPECT_EQ(printed, c.notice);
-    ASSERT_EQ(d.model->parseState(), 2);
+    ASSERT_EQ(d.model->parseState(), JpegParseState::kScan);
     EXPECT_EQ(d.model->mcuSize(), 64 * c.blocksPerMcu);
     EXPECT_EQ(d.model->mcuPos(), 0);
     EXPECT_EQ(d.model->column(), 0);
@@ -89,7 +89,7 @@ TEST_P(JpegScan, IsDecodedInStepToTheEndOfImage) {
     EXPECT_EQ(d.model->coefPos(), std::uint32_t(64 * c.blocksPerMcu * c.mcus));
     EXPECT_TRUE(d.model->predictionTablesCreated());
     d.feed(data, endOfImage);
-    EXPECT_EQ(d.model->parseState(), 0);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kOutside);
     EXPECT_EQ(d.byte(0), 0) << "nothing is modelled after the end of the image";
 }
 
@@ -124,7 +124,7 @@ TEST(JpegModel, ReportsTheScanUntilTheByteBoundaryAfterItsEnd) {
     std::vector<int> returned;
     for (int k = 7; k >= 0; --k) returned.push_back(codeBit((0xD9 >> k) & 1));
     EXPECT_EQ(returned, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1})) << "the marker's bits and the boundary after";
-    EXPECT_EQ(d.model->parseState(), 0);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kOutside);
     returned.clear();
     for (int k = 0; k < 16; ++k) returned.push_back(codeBit(k & 1));
     EXPECT_EQ(returned, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
@@ -135,7 +135,7 @@ TEST(JpegModel, ProgressiveScanRunsThePredictionWithAnEmptyCode) {
     const std::size_t scan = findMarker(data, 0xDA);
     JpegDriver d;
     d.feed(data, 0, scan + 40);
-    EXPECT_EQ(d.model->parseState(), 2);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kScan);
     EXPECT_EQ(d.model->huffBits(), 0);
     EXPECT_EQ(d.model->mcuPos(), 0);
     // One input for every call from the byte boundary that completes the
@@ -196,7 +196,7 @@ TEST_P(JpegFailure, DropsTheImage) {
     GetParam().damage(data);
     JpegDriver d;
     d.feed(data, 0, scanData(data) + 8);
-    EXPECT_EQ(d.model->parseState(), 0);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kOutside);
     d.feed(data, scanData(data) + 8, data.size() - 2);
     const std::size_t before = d.modelledBits;
     d.feed(data, data.size() - 2);
@@ -276,7 +276,7 @@ TEST(JpegModel, AnIgnoredScanHeaderLeavesTheImageUnmodelled) {
         data[sos + 4] = static_cast<std::uint8_t>(components);
         JpegDriver d;
         d.feed(data, 0, data.size() - 2);
-        EXPECT_EQ(d.model->parseState(), 1) << length << " " << components;
+        EXPECT_EQ(d.model->parseState(), JpegParseState::kImage) << length << " " << components;
         EXPECT_EQ(d.modelledBits, 0u) << length << " " << components;
     }
 }
@@ -294,7 +294,7 @@ TEST(JpegModel, AnApplicationSegmentIsSkippedUpToTheNextMarkerHeader) {
     reordered.insert(reordered.end(), data.begin() + std::ptrdiff_t(dhtEnd), data.end());
     JpegDriver d;
     EXPECT_EQ(d.feed(reordered, 0, reordered.size() - 2), "JPEG 61x37 ");
-    EXPECT_EQ(d.model->parseState(), 2);
+    EXPECT_EQ(d.model->parseState(), JpegParseState::kScan);
     EXPECT_EQ(d.model->coefPos(), 40u * 64);
 }
 

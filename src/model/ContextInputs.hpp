@@ -1,0 +1,97 @@
+// The six mixer inputs of one context of a context map, from its run input,
+// its bit-history state s and the StateMap's probability q of s (12 bits):
+// the run input, the logit of q / 4, the centred probability 2 * (q >> 4) -
+// 255, and three forms that speak only when one of the two bit counts of s
+// is zero (a deterministic history).
+//
+// contextInputsScalar is the definition. On x86-64 contextInputs computes
+// the same six values in one SSE2 vector: each state falls in one of four
+// kinds (which of its counts are zero), and every input is a fixed integer
+// combination a * logit + b * (q >> 4) + c for the kind, so one multiply-add
+// of the pair (logit, q >> 4) against the kind's coefficients gives all five.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/Logistic.hpp"
+#include "model/StateTable.hpp"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace korvo {
+
+inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
+    const int st = logit(q) >> 2;
+    const int q8 = q >> 4;
+    const int z0 = zeroCount(s) == 0;
+    const int z1 = oneCount(s) == 0;
+    const int mask0 = -z0;
+    const int mask1 = -z1;
+    in[0] = static_cast<std::int16_t>(runInput);
+    in[1] = static_cast<std::int16_t>(st);
+    in[2] = static_cast<std::int16_t>(2 * q8 - 255);
+    in[3] = static_cast<std::int16_t>((z0 - z1) * st);
+    in[4] = static_cast<std::int16_t>((q8 & mask0) - ((255 - q8) & mask1));
+    in[5] = static_cast<std::int16_t>((q8 & mask1) - ((255 - q8) & mask0));
+}
+
+#if defined(__SSE2__)
+
+// For each kind z0 + 2 * z1 (z0: the state has no zero, z1: no one): the
+// pairs (a, b) of inputs 0..3 and 4..7 (6 and 7 unused) and the constants c.
+struct ContextInputForms {
+    alignas(16) std::int16_t low[4][8];
+    alignas(16) std::int16_t high[4][8];
+    alignas(16) std::int16_t constant[4][8];
+    std::uint8_t kind[256];
+    ContextInputForms() {
+        for (int k = 0; k < 4; ++k) {
+            const int z0 = k & 1;
+            const int z1 = k >> 1;
+            const std::int16_t pairs[8][2] = {
+                {0, 0}, {1, 0}, {0, 2}, {static_cast<std::int16_t>(z0 - z1), 0},
+                {0, static_cast<std::int16_t>(z0 + z1)}, {0, static_cast<std::int16_t>(z0 + z1)}, {0, 0}, {0, 0}};
+            const std::int16_t c[8] = {0, 0, -255, 0, static_cast<std::int16_t>(-255 * z1),
+                                       static_cast<std::int16_t>(-255 * z0), 0, 0};
+            for (int j = 0; j < 4; ++j) {
+                low[k][2 * j] = pairs[j][0];
+                low[k][2 * j + 1] = pairs[j][1];
+                high[k][2 * j] = pairs[4 + j][0];
+                high[k][2 * j + 1] = pairs[4 + j][1];
+            }
+            for (int j = 0; j < 8; ++j) constant[k][j] = c[j];
+        }
+        for (int s = 0; s < 256; ++s)
+            kind[s] = static_cast<std::uint8_t>((zeroCount(s) == 0) + 2 * (oneCount(s) == 0));
+    }
+};
+
+inline const ContextInputForms contextInputForms;
+
+inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
+    const ContextInputForms& f = contextInputForms;
+    const int k = f.kind[s];
+    const int st = logit(q) >> 2;
+    const int q8 = q >> 4;
+    const __m128i pair = _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(q8) << 16) |
+                                                         (static_cast<std::uint32_t>(st) & 0xFFFFu)));
+    const __m128i low = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(f.low[k])));
+    const __m128i high = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(f.high[k])));
+    __m128i v = _mm_add_epi16(_mm_packs_epi32(low, high),
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(f.constant[k])));
+    v = _mm_insert_epi16(v, runInput, 0);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(in), v);
+    const std::uint32_t last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
+    std::memcpy(in + 4, &last, 4);
+}
+
+#else
+
+inline void contextInputs(std::int16_t* in, int runInput, int s, int q) { contextInputsScalar(in, runInput, s, q); }
+
+#endif
+
+}  // namespace korvo
