@@ -5,7 +5,7 @@
 
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/FilterReporter.hpp"
-#include "filters/SegmentType.hpp"
+#include "model/SegmentType.hpp"
 #include "model/CodingState.hpp"
 #include "platform/RunFailed.hpp"
 

@@ -6,7 +6,7 @@
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "filters/MakeFilter.hpp"
-#include "filters/SegmentType.hpp"
+#include "model/SegmentType.hpp"
 #include "model/CodingState.hpp"
 #include "textfilter/TextRun.hpp"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/Options.hpp"
+#include "model/LevelTable.hpp"
 
 #ifndef KORVO_VERSION
 #define KORVO_VERSION "0.1.0"
@@ -10,16 +11,22 @@
 
 namespace korvo {
 
-// The memory of each level is what the models book with every one of them
-// created (x86, image and JPEG models included), in MiB; extraction books
-// the same. tests/model/LevelMemoryTest checks the figures of -4 and above.
+namespace {
+
+// The memory a level books with every model created (x86, image and JPEG
+// models included), in MiB, rounded: the level table's figure, which
+// extraction books too.
+long mebibytes(int level) { return static_cast<long>((bookedBytes(level) + (1 << 19)) >> 20); }
+
+}  // namespace
+
 void printUsage() {
     std::printf(
         "korvo " KORVO_VERSION " archiver, compression by context mixing\n"
         "Copyright (C) 2026 the korvo developers. Free software under the MIT licence.\n"
         "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
         "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
-        "(uses 27, 33, 46 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 119, 217, 413, 805, 1589, 3157 MiB)\nlevel -%c is "
+        "(uses %ld, %ld, %ld MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses %ld, %ld, %ld, %ld, %ld, %ld MiB)\nlevel -%c is "
         "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
         "korvo --list archive  or  more < archive\n\n"
         "Options come before the archive name, in any order; -- ends them:\n"
@@ -29,7 +36,8 @@ void printUsage() {
         "  --directory DIR  extract or compare below DIR\n"
         "  --help           this text\n"
         "  --version        the version\n\n",
-        kDefaultLevel);
+        mebibytes(1), mebibytes(2), mebibytes(3), mebibytes(4), mebibytes(5), mebibytes(6), mebibytes(7),
+        mebibytes(8), mebibytes(9), kDefaultLevel);
 }
 
 }  // namespace korvo

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "filters/SegmentType.hpp"
+#include "model/SegmentType.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace korvo {

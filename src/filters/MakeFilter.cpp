@@ -1,7 +1,7 @@
 #include "filters/MakeFilter.hpp"
 
 #include "filters/IdentityFilter.hpp"
-#include "filters/SegmentType.hpp"
+#include "model/SegmentType.hpp"
 #include "filters/TextSegmentFilter.hpp"
 #include "filters/X86Filter.hpp"
 

@@ -45,7 +45,7 @@ struct CodingState {
     // The type of the segment being coded as the filters declare it (0 while
     // a type byte is coded; see SegmentTracker for the type the coded bytes
     // show, which the predictor keeps in `segments`).
-    int segmentType = kRawSegment;
+    int segmentType = segmentCode(SegmentType::Raw);
     SegmentTracker segments;
     std::int32_t fileSize = 0;
     // The run's one generator, shared by every context map.

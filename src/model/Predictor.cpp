@@ -116,7 +116,7 @@ int Predictor::orchestrate() {
     Mixer& mixer = *mainMixer_;
 
     if (p == 0) s.segments.onByte(s.lastBytes);
-    const bool x86Stream = s.segments.streamType() == kX86Segment;
+    const bool x86Stream = s.segments.streamType() == segmentCode(SegmentType::X86);
 
     mixer.train(s.lastBit);
     mixer.add(256);  // the bias, always input 0

@@ -20,15 +20,9 @@
 
 #include <cstdint>
 
-namespace korvo {
+#include "model/SegmentType.hpp"
 
-// Segment types of the archive body.
-enum SegmentType : int {
-    kRawSegment = 0,
-    kX86Segment = 2,
-    kTextSegment = 3,      // text through the word transform
-    kPureTextSegment = 4,  // the same, for text the transform codes whole
-};
+namespace korvo {
 
 class SegmentTracker {
 public:
@@ -42,7 +36,7 @@ public:
             // The four bytes after the type byte, a big-endian number: the
             // segment's length.
             std::uint32_t n = lastBytes;
-            if (streamType_ == kX86Segment) n += kX86HeaderBytes;
+            if (streamType_ == segmentCode(SegmentType::X86)) n += kX86HeaderBytes;
             countdown_ = static_cast<int>(n);
         }
     }
@@ -54,7 +48,7 @@ private:
     static constexpr std::uint32_t kX86HeaderBytes = 8;
 
     int countdown_ = 0;
-    int streamType_ = kRawSegment;
+    int streamType_ = segmentCode(SegmentType::Raw);
 };
 
 }  // namespace korvo

@@ -46,7 +46,7 @@ void WordModel::mix(Mixer& mixer) {
         c[6] = letterHash_ & 0xFFFFFu;
         // The declared type: it changes at the type byte, the tracker's type
         // one byte later.
-        const bool pureText = s.segmentType == kPureTextSegment;
+        const bool pureText = s.segmentType == segmentCode(SegmentType::PureText);
         if (pureText) {
             c[7] = h + w[2];
             c[8] = h + w[3];

@@ -12,7 +12,7 @@
 #include "FileBytes.hpp"
 #include "RecordingFilterReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
-#include "filters/SegmentType.hpp"
+#include "model/SegmentType.hpp"
 #include "filters/X86Filter.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
