@@ -10,6 +10,8 @@
 #include "archive/SystemError.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
+#include "platform/InputFile.hpp"
+#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -22,16 +24,32 @@ void reportTruncation(const std::string& archiveName, const std::string& name, B
     summary.failed = true;
 }
 
-// Compresses the named file; prints how much the body grew.
-void compressNamed(File& archive, const std::string& name, std::int32_t size, ArithmeticCoder& coder,
-                   const FilterContext& context) {
+// Compresses the file an entry is read from (the path given for it, not its
+// stored name). A file that is gone or is no longer a regular file, or whose
+// size is not the one in the header, is reported and its entry still holds
+// `size` bytes: what could be read, then 0xFF bytes. Prints how much the body
+// grew.
+void compressNamed(File& archive, const std::string& source, std::int32_t size, ArithmeticCoder& coder,
+                   const FilterContext& context, BodySummary& summary) {
     const std::int64_t start = archive.tell();
-    File input = File::open(name, "rb");
-    if (!input) {
-        reportSystemError(name);
-        throw RunFailed{};
+    File input;
+    std::int64_t opened = 0;
+    const InputStatus status = openInputFile(source, input, opened);
+    const char* change = nullptr;
+    if (status == InputStatus::Ok) {
+        compressNamedEntry(source, input, size, coder, context);
+        if (opened != size || currentSize(input) != size) change = "file changed size while being read";
+    } else {
+        compressPadding(size, coder, context);
+        change = status == InputStatus::NotRegular ? "no longer a regular file" : nullptr;
+        if (!change) reportSystemError(source);
+        summary.inputChanged = true;
     }
-    compressNamedEntry(name, input, size, coder, context);
+    if (change) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), change);
+        summary.inputChanged = true;
+    }
     std::printf(" -> %4d   \n", static_cast<int>(archive.tell() - start));
 }
 
@@ -51,17 +69,18 @@ bool decodeNamed(const std::string& name, std::int32_t size, ArithmeticCoder& co
 }  // namespace
 
 BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, bool extracting,
-                     ArithmeticCoder& coder, const FilterContext& context) {
+                     ArithmeticCoder& coder, const FilterContext& context, const std::vector<std::string>& sources) {
     CodingState& state = context.state;
     BodySummary summary;
     std::int64_t bodyPosition = archive.tell();
     std::string lastName;
+    std::size_t entries = 0;
     for (;;) {
         archive.seek(headerPosition);
         const std::optional<EntryLine> entry = readEntryLine(archive);
         if (!entry) break;
         summary.total += entry->size;
-        std::printf("%d\t%s: ", static_cast<int>(entry->size), entry->name.c_str());
+        std::printf("%d\t%s: ", static_cast<int>(entry->size), printable(entry->name).c_str());
         state.fileSize = entry->size;
         if (entry->size < 0 || summary.total < 0 || summary.total > INT32_MAX) break;
         headerPosition = archive.tell();
@@ -75,9 +94,10 @@ BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t
                 return summary;
             }
         } else {
-            compressNamed(archive, entry->name, entry->size, coder, context);
+            compressNamed(archive, sources.at(entries), entry->size, coder, context, summary);
         }
         bodyPosition = archive.tell();
+        ++entries;
     }
     archive.seek(bodyPosition);
     coder.flush();

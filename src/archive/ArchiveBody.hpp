@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/File.hpp"
 
@@ -18,12 +19,15 @@ struct FilterContext;
 struct BodySummary {
     std::int64_t total = 0;  // the sum of the sizes of the entries coded
     bool failed = false;     // an entry could not be written, or the body is truncated
+    bool inputChanged = false;  // creation: a file changed size (or went away) while it was read
 };
 
 // `headerPosition` is the start of the first entry line; the coder has been
 // created on `archive` just after the header. Ends with the coder's flush.
-// A new archive's file that cannot be opened fails the run.
+// A new archive's entries are read from `sources` (one path per entry, in
+// header order); an existing archive's are decoded and `sources` is unused.
 BodySummary codeBody(File& archive, const std::string& archiveName, std::int64_t headerPosition, bool extracting,
-                     ArithmeticCoder& coder, const FilterContext& context);
+                     ArithmeticCoder& coder, const FilterContext& context,
+                     const std::vector<std::string>& sources = {});
 
 }  // namespace korvo

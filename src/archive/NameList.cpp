@@ -7,15 +7,22 @@
 
 #include "archive/SystemError.hpp"
 #include "platform/File.hpp"
+#include "platform/PrintableName.hpp"
 
 namespace korvo {
 
 namespace {
 
-void expandInto(const std::string& directory, std::vector<std::string>& out) {
+void notice(const std::string& path, const char* what) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s, left out\n", printable(path).c_str(), what);
+}
+
+void expandInto(const std::string& directory, ExpandedNames& out) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) {
         reportSystemError(directory);
+        out.leftOut = true;
         return;
     }
     std::vector<std::string> entries;
@@ -31,27 +38,29 @@ void expandInto(const std::string& directory, std::vector<std::string>& out) {
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0) {
             reportSystemError(path);
+            out.leftOut = true;
         } else if (S_ISDIR(info.st_mode)) {
             expandInto(path, out);
         } else if (S_ISREG(info.st_mode)) {
-            out.push_back(path);
-        } else if (!S_ISLNK(info.st_mode)) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: not a regular file, left out\n", path.c_str());
+            out.paths.push_back(path);
+        } else if (S_ISLNK(info.st_mode)) {
+            notice(path, "symbolic link not followed");
+        } else {
+            notice(path, "not a regular file");
         }
     }
 }
 
 }  // namespace
 
-std::vector<std::string> expandDirectories(const std::vector<std::string>& names) {
-    std::vector<std::string> out;
+ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+    ExpandedNames out;
     for (const std::string& name : names) {
         struct stat info;
         if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             expandInto(name, out);
         } else {
-            out.push_back(name);
+            out.paths.push_back(name);
         }
     }
     return out;

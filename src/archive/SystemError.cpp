@@ -4,13 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/PrintableName.hpp"
+
 namespace korvo {
 
 void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
 
 void reportSystemError(const std::string& name, int errorNumber) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", name.c_str(), std::strerror(errorNumber));
+    std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(errorNumber));
 }
 
 }  // namespace korvo

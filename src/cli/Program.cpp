@@ -25,6 +25,8 @@
 #include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
+#include "platform/DirectoryHandle.hpp"
+#include "platform/PrintableName.hpp"
 #include "platform/File.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -49,9 +51,25 @@ bool refuseUnreadable(const std::string& archiveName, int reason) {
     return true;
 }
 
+// Gives the finished archive its name unless something took that name while
+// it was written (another run creating the same archive): that is never
+// replaced, and the temporary file goes with the failed run.
+bool placeArchive(const std::string& temporaryPath, const std::string& archiveName) {
+    switch (renameNoReplace(temporaryPath, archiveName)) {
+    case PathStatus::Ok:
+        return true;
+    case PathStatus::Exists:
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: created by another run meanwhile, not replaced\n", printable(archiveName).c_str());
+        return false;
+    default:
+        failOn(archiveName);
+    }
+}
+
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, std::string& temporaryPath) {
+File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
     const std::string& name = options.archiveName;
     installSignalHandlers();
     if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
@@ -61,8 +79,10 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
-    writeNewHeader(created, name, options.level, options.fileNames.empty() ? readNamesFromInput() : options.fileNames,
-                   text);
+    InputNames given{options.fileNames, false};
+    if (given.names.empty()) given = readNamesFromInput();
+    header = writeNewHeader(created, name, options.level, given.names, text);
+    header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);
     return archive;
@@ -94,9 +114,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     File archive = File::open(archiveName, "rb");
     const bool extracting = archive.isOpen();
     std::string temporaryPath;
+    NewHeader created;
     if (!extracting) {
         if (refuseUnreadable(archiveName, errno)) return 1;
-        archive = createArchive(options, text, temporaryPath);
+        archive = createArchive(options, text, temporaryPath, created);
     }
 
     state.level = readIdentification(archive, archiveName);
@@ -106,17 +127,18 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     else archive.seekEnd();
     ArithmeticCoder coder(extracting ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
                           state);
-    const BodySummary body = codeBody(archive, archiveName, headerPosition, extracting, coder, context);
+    const BodySummary body = codeBody(archive, archiveName, headerPosition, extracting, coder, context, created.sources);
     if (extracting && !options.fileNames.empty()) std::printf("No more files to extract\n");
 
     archive.seekEnd();
     printStatistics(extracting, body.total, archive.tell(), clockMilliseconds() - startTime);
     if (!archive.close()) failOn(archiveName);
     if (!extracting) {
-        if (std::rename(temporaryPath.c_str(), archiveName.c_str()) != 0) failOn(archiveName);
+        if (!placeArchive(temporaryPath, archiveName)) return 1;
         clearPendingArchive();
     }
-    return body.failed || text.streamFailed() ? 1 : 0;
+    // An input left out or changed keeps the archive made of the others.
+    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
 }
 
 void reportOutOfMemory() {

@@ -145,6 +145,16 @@ inline std::string bytes(std::initializer_list<int> values) {
 }
 
 // Names of the entries of a directory (not recursive), sorted.
+// A level-0 archive of the given entries (name, content), made byte by byte:
+// for stored names that korvo itself would not write.
+inline std::string levelZeroArchive(const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string archive = "korvo -0\r\n";
+    for (const auto& [name, content] : entries) archive += std::to_string(content.size()) + "\t" + name + "\r\n";
+    archive += '\x1A';
+    for (const auto& entry : entries) archive += std::string(1, '\0') + entry.second;
+    return archive;
+}
+
 inline std::vector<std::string> entriesOf(const fs::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) names.push_back(entry.path().filename().string());

@@ -125,10 +125,7 @@ TEST_F(ExtractCompare, DanglingSymlinkAtTheTargetIsNotFollowed) {
 
 TEST(Extract, NameGivenTwiceIsExtractedThenCompared) {
     TempDir src, out;
-    writeFile(src / "f.tar", randomText(3, 300));
-    RunResult c = runKorvo(src.path(), {"-1", "a.kv", "f.tar", "f.tar"});
-    ASSERT_EQ(c.code, 0);
-    EXPECT_EQ(readFile(src / "a.kv").substr(0, 33), "korvo -1\r\n300\tf.tar\r\n300\tf.tar\r\n\x1A");
+    writeFile(src / "a.kv", levelZeroArchive({{"f.tar", randomText(3, 300)}, {"f.tar", randomText(3, 300)}}));
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(perFileLines(r.out), "300\tf.tar: extracted  \n300\tf.tar: identical  \n");
@@ -164,11 +161,7 @@ TEST_P(UnsafeName, IsRefusedAndSkipped) {
     const fs::path src = root.sub("src");
     const fs::path out = root.sub("out");
     const std::string name = GetParam().storedName(root.path());
-    fs::create_directories(src / "d");
-    writeFile(src / name, "outside");
-    writeFile(src / "ok.tar", "inside");
-    ASSERT_EQ(runKorvo(src, {"-0", "a.kv", name, "ok.tar"}).code, 0);
-    fs::remove(src / name);
+    writeFile(src / "a.kv", levelZeroArchive({{name, "outside"}, {"ok.tar", "inside"}}));
     fs::create_directory(root / "target");
     fs::create_directory_symlink(root / "target", out / "link");
 
@@ -200,8 +193,7 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
     const fs::path src = root.sub("src");
     const fs::path out = root.sub("out");
     const std::string name = (root / "abs.tar").string();
-    writeFile(name, "outside");
-    ASSERT_EQ(runKorvo(src, {"-0", "a.kv", name}).code, 0);
+    writeFile(src / "a.kv", levelZeroArchive({{name, "outside"}}));
     writeFile(name, "changed");
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
