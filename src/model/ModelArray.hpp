@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -69,6 +70,18 @@ public:
         if (alignment > 0) start = (start + alignment) & ~static_cast<std::uintptr_t>(alignment - 1);
         data_ = reinterpret_cast<T*>(start);
         count_ = count;
+    }
+
+    // Repeats the first `length` elements over the whole array: the set-up of
+    // tables whose rows all start alike, by block copies (doubling) instead
+    // of element by element.
+    void repeatPrefix(std::int64_t length) {
+        if (length <= 0) return;
+        for (std::int64_t done = length; done < count_;) {
+            const std::int64_t step = done < count_ - done ? done : count_ - done;
+            std::memcpy(data_ + done, data_, static_cast<std::size_t>(step) * sizeof(T));
+            done += step;
+        }
     }
 
     T& operator[](std::size_t i) { return data_[i]; }

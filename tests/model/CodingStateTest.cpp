@@ -1,5 +1,6 @@
 // The shared coding state: its advance after every bit, the history ring
 // and its wrap, and the ModelArray container with its memory booking.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,6 +87,21 @@ TEST(ModelArray, CountZeroOrLessAllocatesAndBooksNothing) {
         EXPECT_EQ(empty.data(), nullptr);
         EXPECT_EQ(empty.block(), nullptr);
         EXPECT_EQ(MemoryAccount::current, before);
+    }
+}
+
+// Every element ends as the element of the prefix at its index modulo the
+// prefix length, whether the prefix divides the count or not (a copy past
+// the end shows under the sanitizers).
+TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
+    for (std::int64_t count : {1, 2, 33, 34, 100, 4096 * 33 + 5}) {
+        for (std::int64_t length : {1, 3, 33}) {
+            ModelArray<std::uint16_t> view(count, 16);
+            for (std::int64_t i = 0; i < std::min(length, count); ++i) view[i] = static_cast<std::uint16_t>(i + 1);
+            view.repeatPrefix(std::min(length, count));
+            for (std::int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(view[i], i % std::min(length, count) + 1) << count << " " << length << " " << i;
+        }
     }
 }
 
