@@ -30,6 +30,23 @@ struct OutOfMemory : std::runtime_error {
     OutOfMemory() : std::runtime_error("Out of memory") {}
 };
 
+// Where the large tables come from. By default each is mapped from the
+// kernel when created and unmapped when destroyed. A process that creates
+// the same tables over and over (a fuzzing harness runs the whole program per
+// input) can install a provider that keeps blocks between runs: `obtain`
+// gives a zero-filled block of `bytes` bytes (nullptr on failure), `give`
+// takes back a block obtained with the same size. Installed before any table
+// is created and kept for the life of the process.
+struct TableMemory {
+    void* (*obtain)(std::size_t bytes);
+    void (*give)(void* block, std::size_t bytes);
+};
+
+inline const TableMemory*& tableMemoryProvider() {
+    static const TableMemory* provider = nullptr;
+    return provider;
+}
+
 template <typename T>
 class ModelArray {
     static_assert(std::is_trivially_copyable_v<T>, "model tables hold plain values");
@@ -55,7 +72,11 @@ public:
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
         MemoryAccount::book(booked_);
-        if (booked_ >= kMappedBytes) {
+        if (booked_ >= kMappedBytes && tableMemoryProvider()) {
+            provider_ = tableMemoryProvider();
+            block_ = provider_->obtain(static_cast<std::size_t>(booked_));
+            if (!block_) throw OutOfMemory();
+        } else if (booked_ >= kMappedBytes) {
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped == MAP_FAILED) throw OutOfMemory();
@@ -98,7 +119,9 @@ public:
 private:
     void destroy() {
         if (block_) {
-            if (mapped_) {
+            if (provider_) {
+                provider_->give(block_, static_cast<std::size_t>(booked_));
+            } else if (mapped_) {
                 ::munmap(block_, static_cast<std::size_t>(booked_));
             } else {
                 std::free(block_);
@@ -106,6 +129,7 @@ private:
             MemoryAccount::release(booked_);
         }
         mapped_ = false;
+        provider_ = nullptr;
         block_ = nullptr;
         data_ = nullptr;
         count_ = 0;
@@ -114,11 +138,13 @@ private:
     void take(ModelArray& other) {
         block_ = other.block_;
         mapped_ = other.mapped_;
+        provider_ = other.provider_;
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
         other.block_ = nullptr;
         other.mapped_ = false;
+        other.provider_ = nullptr;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
@@ -128,6 +154,7 @@ private:
 
     void* block_ = nullptr;
     bool mapped_ = false;
+    const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
     std::int64_t booked_ = 0;
