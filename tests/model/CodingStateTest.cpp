@@ -105,6 +105,35 @@ TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
     }
 }
 
+// An installed provider hands out the large blocks and takes each back with
+// the size it was obtained with; small tables never reach it.
+std::vector<std::pair<char, std::size_t>> providerCalls;
+alignas(64) unsigned char providedBlock[(std::size_t{2} << 20) + 64];
+
+TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
+    static const TableMemory recording{
+        [](std::size_t bytes) -> void* {
+            providerCalls.emplace_back('o', bytes);
+            return bytes <= sizeof providedBlock ? providedBlock : nullptr;
+        },
+        [](void* block, std::size_t bytes) {
+            EXPECT_EQ(block, providedBlock);
+            providerCalls.emplace_back('g', bytes);
+        }};
+    providerCalls.clear();
+    tableMemoryProvider() = &recording;
+    {
+        ModelArray<std::uint16_t> small(1000);
+        ModelArray<std::uint16_t> large(std::int64_t{1} << 20, 64);
+        EXPECT_EQ(large.block(), providedBlock);
+        ModelArray<std::uint16_t> moved(std::move(large));
+        EXPECT_EQ(providerCalls.size(), 1u);
+    }
+    tableMemoryProvider() = nullptr;
+    const std::size_t booked = (std::size_t{2} << 20) + 64;
+    EXPECT_EQ(providerCalls, (std::vector<std::pair<char, std::size_t>>{{'o', booked}, {'g', booked}}));
+}
+
 class AlignedModelArray : public ::testing::TestWithParam<int> {};
 
 TEST_P(AlignedModelArray, StartsStrictlyAboveTheBlockAtAMultipleOfTheAlignment) {
