@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/File.hpp"
 
@@ -26,12 +27,14 @@ struct BodySummary {
     std::int64_t total = 0;  // the sum of the sizes of the entries coded
     int entries = 0;
     bool failed = false;  // an entry ended neither extracted nor identical, or the body is damaged
+    bool inputChanged = false;  // creation: a file changed size (or went away) while it was read
 };
 
 // `headerPosition` is the start of the first entry line; the coder has been
 // created on `archive` just after the header. Ends with the coder's flush.
-// A file that cannot be opened fails the run. `progress` may be null.
-BodySummary codeBody(File& archive, std::int64_t headerPosition, ArithmeticCoder& coder,
-                     const FilterContext& context, BodyProgress* progress);
+// The entries are read from `sources` (one path per entry, in header order:
+// the path given for it, not its stored name). `progress` may be null.
+BodySummary codeBody(File& archive, std::int64_t headerPosition, const std::vector<std::string>& sources,
+                     ArithmeticCoder& coder, const FilterContext& context, BodyProgress* progress);
 
 }  // namespace korvo

@@ -1,14 +1,20 @@
 #include "archive/ArchiveCreation.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <optional>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderWriter.hpp"
 #include "archive/NameList.hpp"
+#include "archive/StoredName.hpp"
 #include "archive/SystemError.hpp"
+#include "platform/InputFile.hpp"
+#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -39,11 +45,70 @@ NewArchive createTemporaryArchive(const std::string& archiveName) {
     return created;
 }
 
-void writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                    const std::vector<std::string>& given, TextRun& text) {
+namespace {
+
+void leaveOut(const std::string& path, const char* why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s, left out\n", printable(path).c_str(), why);
+}
+
+// One input checked for the header: a regular file that can be opened, with
+// a name that can be stored and is not stored yet. Anything else is reported
+// and leaves it out.
+struct Candidate {
+    std::string source;
+    std::string stored;
+    std::int64_t size;
+};
+
+class InputCheck {
+public:
+    bool leftOut = false;
+
+    std::optional<Candidate> check(const std::string& path) {
+        File input;
+        std::int64_t size = 0;
+        switch (openInputFile(path, input, size)) {
+        case InputStatus::Ok:
+            break;
+        case InputStatus::NotRegular:
+            return refuse(path, "not a regular file");
+        case InputStatus::Failed:
+            reportSystemError(path);
+            leftOut = true;
+            return std::nullopt;
+        }
+        const StoredName stored = storedNameFor(path);
+        if (stored.shortened && !told_) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "removing leading '/' and '..' from stored names\n");
+            told_ = true;
+        }
+        if (stored.name.empty()) return refuse(path, "no name left to store");
+        if (!storableName(stored.name, size)) return refuse(path, "name cannot be stored in an archive");
+        if (!storedNames_.insert(stored.name).second) return refuse(path, "name already stored");
+        return Candidate{path, stored.name, size};
+    }
+
+private:
+    std::optional<Candidate> refuse(const std::string& path, const char* why) {
+        leaveOut(path, why);
+        leftOut = true;
+        return std::nullopt;
+    }
+
+    std::set<std::string> storedNames_;
+    bool told_ = false;
+};
+
+}  // namespace
+
+NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
+                         const std::vector<std::string>& given, TextRun& text) {
     File& file = archive.file;
     writeIdentification(file, levelChar);
-    std::vector<std::string> names = expandDirectories(given);
+    ExpandedNames expanded = expandDirectories(given);
+    std::vector<std::string>& names = expanded.paths;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.
     struct stat self;
@@ -54,15 +119,25 @@ void writeNewHeader(NewArchive& archive, const std::string& archiveName, char le
         });
     }
 
-    std::multimap<std::int32_t, std::string> ordered;
-    for (const std::string& name : names) ordered.emplace(orderKey(name, text), name);
+    InputCheck inputs;
+    std::multimap<std::int32_t, Candidate> ordered;
+    for (const std::string& name : names) {
+        if (std::optional<Candidate> candidate = inputs.check(name))
+            ordered.emplace(orderKey(candidate->source, text), std::move(*candidate));
+    }
+    NewHeader header;
+    header.inputsLeftOut = expanded.leftOut || inputs.leftOut;
     std::int64_t total = 0;
-    for (const auto& entry : ordered) writeHeaderLine(file, entry.second, total);
+    for (const auto& entry : ordered) {
+        writeHeaderLine(file, entry.second.stored, entry.second.size, total);
+        header.sources.push_back(entry.second.source);
+    }
     file.putByte(kHeaderEnd);
     if (!file.close()) {
         reportSystemError(archiveName);
         throw RunFailed{};
     }
+    return header;
 }
 
 }  // namespace korvo

@@ -27,10 +27,22 @@ struct NewArchive {
 // name and the run fails.
 NewArchive createTemporaryArchive(const std::string& archiveName);
 
+// What the header of a new archive holds, for the coding pass.
+struct NewHeader {
+    // The path each entry is read from, in header order (the stored name
+    // can differ: see storedNameFor).
+    std::vector<std::string> sources;
+    // An input was missing, unreadable, not a regular file, or had a name
+    // that could not be stored: reported, left out, and the run ends with 1.
+    bool inputsLeftOut = false;
+};
+
 // Writes the whole header of a new archive and closes it: the identification
-// line, the names (a directory stands for the regular files below it; the
+// line, the entry lines of the inputs that are regular files with a name that
+// can be stored (a directory stands for the regular files below it; the
 // archive itself is never one of its files) in sortKey order, and the 0x1A.
-void writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                    const std::vector<std::string>& names, TextRun& text);
+// Every input left out is reported on standard error.
+NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
+                         const std::vector<std::string>& names, TextRun& text);
 
 }  // namespace korvo

@@ -1,13 +1,16 @@
 #include "archive/EntryFilters.hpp"
 
+#include <cerrno>
 #include <memory>
 
 #include "archive/SortKey.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
+#include "filters/FilterReporter.hpp"
 #include "filters/MakeFilter.hpp"
 #include "model/SegmentType.hpp"
 #include "model/CodingState.hpp"
+#include "platform/RunFailed.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace korvo {
@@ -23,6 +26,17 @@ void compressNamedEntry(const std::string& name, File& input, std::int32_t size,
     context.state.segmentType = segmentCode(classifyFile(name, context.text));
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
     compressEntry(*filter, input, size);
+}
+
+void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context) {
+    File empty = File::temporary();
+    if (!empty) {
+        context.report.systemError("tmpfile", errno);
+        throw RunFailed{};
+    }
+    context.state.segmentType = segmentCode(SegmentType::Raw);
+    std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
+    compressEntry(*filter, empty, size);
 }
 
 DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,

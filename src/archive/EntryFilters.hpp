@@ -25,6 +25,10 @@ std::int32_t orderKey(const std::string& name, TextRun& text);
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
                         const FilterContext& context);
 
+// Codes a raw entry of `size` bytes of 0xFF: the entry of a file that could
+// no longer be read when its turn came.
+void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context);
+
 // Decodes the entry's type byte, then its `size` bytes with the procedure of
 // `action` (Extract into `file`, Compare with `file`, Skip), and tells how
 // that ended, the filter's own stream included.

@@ -39,19 +39,19 @@ std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveN
     std::size_t firstBad = 0;  // none
     for (;;) {
         const WholeLine line = readWholeLine(archive);
-        if (line.end == LineEnd::Marker && line.text.empty()) break;
+        if (line.end == LineStop::Marker && line.text.empty()) break;
         // Without a 0x1A the archive is incomplete, whatever its lines hold.
-        if (line.end == LineEnd::EndOfStream) failArchive(archiveName, "is incomplete");
+        if (line.end == LineStop::EndOfStream) failArchive(archiveName, "is incomplete");
         ++lines;
         std::optional<EntryLine> entry;
-        if (line.end == LineEnd::Newline) entry = parseEntryLine(line.text);
+        if (line.end == LineStop::Newline) entry = parseEntryLine(line.text);
         if (entry) total += entry->size;
         if (!entry || total > kMaxTotalSize) {
             if (firstBad == 0) firstBad = lines;
         } else {
             entries.push_back(std::move(*entry));
         }
-        if (line.end == LineEnd::Marker) break;
+        if (line.end == LineStop::Marker) break;
     }
     if (firstBad != 0) failArchive(archiveName, "is damaged: bad entry line " + std::to_string(firstBad));
     return entries;

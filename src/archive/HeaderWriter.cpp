@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "archive/ReadLine.hpp"
-#include "archive/SystemError.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -17,18 +16,7 @@ bool storableName(const std::string& name, std::int64_t size) {
     return std::to_string(size).size() + 1 + name.size() <= kMaxLineBytes;
 }
 
-void writeHeaderLine(File& archive, const std::string& name, std::int64_t& total) {
-    File file = File::open(name, "rb");
-    if (!file) {
-        reportSystemError(name);
-        return;
-    }
-    const std::int64_t size = file.size();
-    if (!storableName(name, size)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: name cannot be stored in an archive, left out\n", name.c_str());
-        return;
-    }
+void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total) {
     total += size;
     if (size < 0 || total > INT32_MAX) {
         std::fflush(stdout);
@@ -36,7 +24,7 @@ void writeHeaderLine(File& archive, const std::string& name, std::int64_t& total
         archive.writeText("-1\tError: over 2 GB\r\n");
         throw RunFailed{};
     }
-    archive.writeText(std::to_string(size) + "\t" + name + "\r\n");
+    archive.writeText(std::to_string(size) + "\t" + storedName + "\r\n");
 }
 
 }  // namespace korvo

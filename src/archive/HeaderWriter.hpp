@@ -20,11 +20,10 @@ void writeIdentification(File& archive, char levelChar);
 // within the reader's 511 bytes.
 bool storableName(const std::string& name, std::int64_t size);
 
-// Writes the entry line of one file and adds its size to `total`. A file that
-// cannot be opened, or whose name cannot be stored, is reported and left
-// out. When the sizes reach 2 GB in sum the error line "-1\tError: over 2 GB"
-// is written (no 0x1A follows, so the archive reads as incomplete) and the
-// run fails.
-void writeHeaderLine(File& archive, const std::string& name, std::int64_t& total);
+// Writes the entry line of one file ("size TAB stored name") and adds its
+// size to `total`. When the sizes reach 2 GB in sum the error line
+// "-1\tError: over 2 GB" is written instead (no 0x1A follows, so the archive
+// reads as incomplete) and the run fails.
+void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total);
 
 }  // namespace korvo

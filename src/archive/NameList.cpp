@@ -7,6 +7,7 @@
 
 #include "archive/SystemError.hpp"
 #include "platform/File.hpp"
+#include "platform/PrintableName.hpp"
 
 namespace korvo {
 
@@ -18,10 +19,11 @@ struct LeftOut {
     int emptyDirectories = 0;
 };
 
-void expandInto(const std::string& directory, std::vector<std::string>& out, LeftOut& leftOut) {
+void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftOut) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) {
         reportSystemError(directory);
+        out.leftOut = true;
         return;
     }
     std::vector<std::string> entries;
@@ -38,15 +40,16 @@ void expandInto(const std::string& directory, std::vector<std::string>& out, Lef
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0) {
             reportSystemError(path);
+            out.leftOut = true;
         } else if (S_ISDIR(info.st_mode)) {
             expandInto(path, out, leftOut);
         } else if (S_ISREG(info.st_mode)) {
-            out.push_back(path);
+            out.paths.push_back(path);
         } else if (S_ISLNK(info.st_mode)) {
             ++leftOut.symbolicLinks;
         } else {
             std::fflush(stdout);
-            std::fprintf(stderr, "%s: not a regular file, left out\n", path.c_str());
+            std::fprintf(stderr, "%s: not a regular file, left out\n", printable(path).c_str());
         }
     }
 }
@@ -71,15 +74,15 @@ void reportLeftOut(const LeftOut& leftOut) {
 
 }  // namespace
 
-std::vector<std::string> expandDirectories(const std::vector<std::string>& names) {
-    std::vector<std::string> out;
+ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+    ExpandedNames out;
     LeftOut leftOut;
     for (const std::string& name : names) {
         struct stat info;
         if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
             expandInto(name, out, leftOut);
         } else {
-            out.push_back(name);
+            out.paths.push_back(name);
         }
     }
     reportLeftOut(leftOut);

@@ -1,8 +1,10 @@
 // The names of a new archive: a directory among them stands for the regular
 // files below it, in name order, recursively, as paths reached from the
-// given name. Symbolic links and empty directories inside a directory are
-// left out, and said so once, in one line for the whole walk; special files
-// (devices, sockets, pipes) are reported one by one and left out.
+// given name. What the walk leaves out by design, symbolic links and empty
+// directories inside a directory (never followed), is said once, in one line
+// for the whole walk; special files (devices, sockets, pipes) get a notice; a
+// directory or entry that cannot be read is reported and counts as an input
+// left out.
 #pragma once
 
 #include <string>
@@ -10,6 +12,11 @@
 
 namespace korvo {
 
-std::vector<std::string> expandDirectories(const std::vector<std::string>& names);
+struct ExpandedNames {
+    std::vector<std::string> paths;
+    bool leftOut = false;  // something below a directory could not be read
+};
+
+ExpandedNames expandDirectories(const std::vector<std::string>& names);
 
 }  // namespace korvo

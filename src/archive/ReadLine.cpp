@@ -17,15 +17,15 @@ std::optional<std::string> readLine(File& stream) {
 }
 
 WholeLine readWholeLine(File& stream) {
-    WholeLine line{{}, LineEnd::Newline};
+    WholeLine line{{}, LineStop::Newline};
     for (;;) {
         const int c = stream.getByte();
         if (c < 0) {
-            line.end = LineEnd::EndOfStream;
+            line.end = LineStop::EndOfStream;
             return line;
         }
         if (c == 0x1A) {
-            line.end = LineEnd::Marker;
+            line.end = LineStop::Marker;
             return line;
         }
         if (c == '\n') {
@@ -33,7 +33,7 @@ WholeLine readWholeLine(File& stream) {
         }
         if (c == '\r') continue;
         if (line.text.size() == kMaxLineBytes) {
-            line.end = LineEnd::TooLong;
+            line.end = LineStop::TooLong;
             continue;
         }
         line.text.push_back(static_cast<char>(c));

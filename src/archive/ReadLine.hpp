@@ -17,7 +17,7 @@ constexpr std::size_t kMaxLineBytes = 511;
 std::optional<std::string> readLine(File& stream);
 
 // How readWholeLine ended.
-enum class LineEnd {
+enum class LineStop {
     Newline,      // a line feed: a complete line
     TooLong,      // more than kMaxLineBytes bytes: read on to its line feed, kept only in part
     Marker,       // the byte 0x1A came before a line feed
@@ -26,7 +26,7 @@ enum class LineEnd {
 
 struct WholeLine {
     std::string text;  // at most kMaxLineBytes bytes, carriage returns dropped
-    LineEnd end;
+    LineStop end;
 };
 
 // Reads one line whole: a line longer than the limit is never split into a

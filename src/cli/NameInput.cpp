@@ -1,23 +1,47 @@
 #include "cli/NameInput.hpp"
 
 #include <cstdio>
-#include <optional>
 
 #include "archive/ReadLine.hpp"
 #include "platform/File.hpp"
+#include "platform/PrintableName.hpp"
 
 namespace korvo {
 
-std::vector<std::string> readNamesFromInput() {
+namespace {
+
+// A name too long is shown by its first bytes, then "...".
+void refuse(const WholeLine& line, const char* why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s%s: %s, left out\n", printable(line.text).c_str(),
+                 line.end == LineStop::TooLong ? "..." : "", why);
+}
+
+}  // namespace
+
+InputNames readNamesFromInput() {
     std::printf("Enter names of files to compress, followed by blank line\n");
     std::fflush(stdout);
-    std::vector<std::string> names;
-    File input = File::standardInput();
-    while (std::optional<std::string> line = readLine(input)) {
-        if (line->empty()) break;
-        names.push_back(*line);
+    InputNames input;
+    File stream = File::standardInput();
+    for (;;) {
+        const WholeLine line = readWholeLine(stream);
+        if (line.end == LineStop::TooLong) {
+            refuse(line, "name too long");
+            input.leftOut = true;
+            continue;
+        }
+        if (line.end != LineStop::Newline) {
+            if (!line.text.empty()) {
+                refuse(line, "name not ended by a line feed");
+                input.leftOut = true;
+            }
+            break;
+        }
+        if (line.text.empty()) break;
+        input.names.push_back(line.text);
     }
-    return names;
+    return input;
 }
 
 }  // namespace korvo

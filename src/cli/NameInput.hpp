@@ -1,5 +1,7 @@
 // The names of a new archive read from standard input, one per line, after a
-// prompt, up to an empty line or the end of the input.
+// prompt, up to an empty line or the end of the input. A line longer than
+// the line limit, or one cut off by the byte 0x1A or the end of the input, is
+// reported and left out whole: it is never split or taken in part.
 #pragma once
 
 #include <string>
@@ -7,6 +9,11 @@
 
 namespace korvo {
 
-std::vector<std::string> readNamesFromInput();
+struct InputNames {
+    std::vector<std::string> names;
+    bool leftOut = false;  // a line was refused
+};
+
+InputNames readNamesFromInput();
 
 }  // namespace korvo

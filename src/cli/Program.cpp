@@ -35,6 +35,7 @@
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
+#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 #include "textfilter/TextRun.hpp"
 
@@ -71,9 +72,25 @@ bool admitted(const Options& options, bool existing, int openError) {
     return true;
 }
 
+// Gives the finished archive its name unless something took that name while
+// it was written (another run creating the same archive): that is never
+// replaced, and the temporary file goes with the failed run.
+bool placeArchive(const std::string& temporaryPath, const std::string& archiveName) {
+    switch (renameNoReplace(temporaryPath, archiveName)) {
+    case PathStatus::Ok:
+        return true;
+    case PathStatus::Exists:
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: created by another run meanwhile, not replaced\n", printable(archiveName).c_str());
+        return false;
+    default:
+        failOn(archiveName);
+    }
+}
+
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, std::string& temporaryPath) {
+File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
     const std::string& name = options.archiveName;
     installSignalHandlers();
     if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
@@ -83,8 +100,10 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
-    writeNewHeader(created, name, options.level, options.fileNames.empty() ? readNamesFromInput() : options.fileNames,
-                   text);
+    InputNames given{options.fileNames, false};
+    if (given.names.empty()) given = readNamesFromInput();
+    header = writeNewHeader(created, name, options.level, given.names, text);
+    header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);
     return archive;
@@ -129,6 +148,10 @@ std::optional<int> answered(const Options& options) {
     switch (options.request) {
     case Options::Request::Usage:
         printUsage();
+        if (options.exitCode != 0) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "No archive named after the options\n");
+        }
         return options.exitCode;
     case Options::Request::Version:
         std::printf("korvo " KORVO_VERSION "\n");
@@ -159,7 +182,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     const bool existing = archive.isOpen();
     if (!admitted(options, existing, errno)) return 1;
     std::string temporaryPath;
-    if (!existing) archive = createArchive(options, text, temporaryPath);
+    NewHeader created;
+    if (!existing) archive = createArchive(options, text, temporaryPath, created);
 
     state.level = readIdentification(archive, name);
     const std::int64_t headerPosition = archive.tell();
@@ -188,7 +212,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
         existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, progress.get())
-                 : codeBody(archive, headerPosition, coder, context, progress.get());
+                 : codeBody(archive, headerPosition, created.sources, coder, context, progress.get());
 
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
@@ -200,10 +224,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     }
     if (!archive.close()) failOn(name);
     if (!existing) {
-        if (std::rename(temporaryPath.c_str(), name.c_str()) != 0) failOn(name);
+        if (!placeArchive(temporaryPath, name)) return 1;
         clearPendingArchive();
     }
-    return body.failed || text.streamFailed() ? 1 : 0;
+    // An input left out or changed keeps the archive made of the others.
+    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
 }
 
 void reportOutOfMemory() {

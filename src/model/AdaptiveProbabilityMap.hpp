@@ -16,8 +16,7 @@ public:
     explicit AdaptiveProbabilityMap(int contexts)
         : entries_(std::int64_t{contexts} * 33, 0, Paging::HugeForLargeInput) {
         for (int j = 0; j < 33; ++j) entries_[j] = static_cast<std::uint16_t>(logistic((j - 16) * 128) * 16);
-        for (int k = 1; k < contexts; ++k)
-            for (int j = 0; j < 33; ++j) entries_[std::size_t(k) * 33 + j] = entries_[j];
+        entries_.repeatPrefix(33);
     }
 
     // lastBit is the bit that followed the previous call.

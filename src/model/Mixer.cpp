@@ -30,7 +30,10 @@ Mixer::Mixer(int n, int m, int s, int w)
       outputs_(s),
       kernels_(mixerKernels()) {
     KORVO_MODEL_ASSERT(s >= 1 && s <= kMaxSelectors);
-    for (std::int64_t i = 0; i < weights_.size(); ++i) weights_[i] = static_cast<std::int16_t>(w);
+    if (!weights_.empty()) {
+        weights_[0] = static_cast<std::int16_t>(w);
+        weights_.repeatPrefix(1);
+    }
     for (int i = 0; i < s; ++i) outputs_[i] = 2048;
     if (s > 1) secondLayer_ = std::make_unique<Mixer>(s, 1, 1, 32767);
 }

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -47,6 +48,23 @@ struct TablePaging {
     static bool hugePagesPay(std::int64_t tableBytes) { return expectedInput >= tableBytes / 1024; }
 };
 
+// Where the large tables come from. By default each is mapped from the
+// kernel when created and unmapped when destroyed. A process that creates
+// the same tables over and over (a fuzzing harness runs the whole program per
+// input) can install a provider that keeps blocks between runs: `obtain`
+// gives a zero-filled block of `bytes` bytes (nullptr on failure), `give`
+// takes back a block obtained with the same size. Installed before any table
+// is created and kept for the life of the process.
+struct TableMemory {
+    void* (*obtain)(std::size_t bytes);
+    void (*give)(void* block, std::size_t bytes);
+};
+
+inline const TableMemory*& tableMemoryProvider() {
+    static const TableMemory* provider = nullptr;
+    return provider;
+}
+
 template <typename T>
 class ModelArray {
     static_assert(std::is_trivially_copyable_v<T>, "model tables hold plain values");
@@ -74,7 +92,11 @@ public:
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
         MemoryAccount::book(booked_);
-        if (booked_ >= kMappedBytes) {
+        if (booked_ >= kMappedBytes && tableMemoryProvider()) {
+            provider_ = tableMemoryProvider();
+            block_ = provider_->obtain(static_cast<std::size_t>(booked_));
+            if (!block_) throw OutOfMemory();
+        } else if (booked_ >= kMappedBytes) {
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped == MAP_FAILED) throw OutOfMemory();
@@ -92,6 +114,18 @@ public:
         count_ = count;
     }
 
+    // Repeats the first `length` elements over the whole array: the set-up of
+    // tables whose rows all start alike, by block copies (doubling) instead
+    // of element by element.
+    void repeatPrefix(std::int64_t length) {
+        if (length <= 0) return;
+        for (std::int64_t done = length; done < count_;) {
+            const std::int64_t step = done < count_ - done ? done : count_ - done;
+            std::memcpy(data_ + done, data_, static_cast<std::size_t>(step) * sizeof(T));
+            done += step;
+        }
+    }
+
     T& operator[](std::size_t i) { return data_[i]; }
     const T& operator[](std::size_t i) const { return data_[i]; }
     T* data() { return data_; }
@@ -106,7 +140,9 @@ public:
 private:
     void destroy() {
         if (block_) {
-            if (mapped_) {
+            if (provider_) {
+                provider_->give(block_, static_cast<std::size_t>(booked_));
+            } else if (mapped_) {
                 ::munmap(block_, static_cast<std::size_t>(booked_));
             } else {
                 std::free(block_);
@@ -114,6 +150,7 @@ private:
             MemoryAccount::release(booked_);
         }
         mapped_ = false;
+        provider_ = nullptr;
         block_ = nullptr;
         data_ = nullptr;
         count_ = 0;
@@ -122,11 +159,13 @@ private:
     void take(ModelArray& other) {
         block_ = other.block_;
         mapped_ = other.mapped_;
+        provider_ = other.provider_;
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
         other.block_ = nullptr;
         other.mapped_ = false;
+        other.provider_ = nullptr;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
@@ -136,6 +175,7 @@ private:
 
     void* block_ = nullptr;
     bool mapped_ = false;
+    const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
     std::int64_t booked_ = 0;

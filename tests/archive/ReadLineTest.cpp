@@ -63,11 +63,11 @@ TEST(ReadWholeLine, ReportsHowEachLineEnded) {
     file.rewind();
     const struct {
         std::string text;
-        LineEnd end;
+        LineStop end;
     } expected[] = {
-        {"short", LineEnd::Newline}, {k511, LineEnd::Newline},    {k511, LineEnd::TooLong},
-        {"next", LineEnd::Newline},  {"cut", LineEnd::Marker},    {"after", LineEnd::EndOfStream},
-        {"", LineEnd::EndOfStream},
+        {"short", LineStop::Newline}, {k511, LineStop::Newline},    {k511, LineStop::TooLong},
+        {"next", LineStop::Newline},  {"cut", LineStop::Marker},    {"after", LineStop::EndOfStream},
+        {"", LineStop::EndOfStream},
     };
     for (const auto& want : expected) {
         const WholeLine line = readWholeLine(file);

@@ -3,6 +3,7 @@
 // way, paths that are never replaced, truncated bodies, and the expansion of
 // directories named among the files.
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "cli/CliHelper.hpp"
@@ -30,56 +31,96 @@ TEST(ArchiveLifecycle, CompletedRunLeavesOnlyTheArchive) {
     EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"a.kv", "f.tar"}));
 }
 
-TEST(ArchiveLifecycle, FileThatDisappearsBeforeItsTurnLeavesNoArchive) {
-    TempDir dir;
-    // The first file is long enough that the second can be removed while the
+// Waits until the body of the archive being created grows: coding has begun.
+void waitForCoding(const fs::path& dir) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!bodyBeingWritten(dir, "a.kv") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// An input changed after the header was written: the run says so, the
+// archive is kept with the entry at the size in the header (what could be
+// read, then 0xFF bytes), the other files are stored, and the run ends with 1.
+struct ChangeCase {
+    const char* label;
+    std::function<void(const fs::path& file)> change;
+    std::string message;  // after "late.tar: "
+    std::string stored;   // what the entry extracts to
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.label; }
+
+class InputChangedDuringCreation : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(InputChangedDuringCreation, IsReportedAndTheArchiveKept) {
+    TempDir dir, out;
+    // The first file is long enough that the second can be changed while the
     // first is coded: the body growing shows when coding has begun.
     writeFile(dir / "big.tar", randomBytes(5, 400000));
-    writeFile(dir / "late.tar", "gone soon");
-    KorvoProcess run(dir.path(), {"-1", "a.kv", "big.tar", "late.tar"}, "");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!bodyBeingWritten(dir.path(), "a.kv") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    fs::remove(dir / "late.tar");
-    RunResult r = run.wait();
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.substr(0, 10), "late.tar: ");
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"big.tar"});
-}
-
-TEST(ArchiveLifecycle, FileThatShrinksBeforeItsTurnIsPaddedWithFF) {
-    // The header keeps the size the file had; the missing bytes are coded as
-    // 0xFF and the run completes.
-    TempDir dir, out;
-    writeFile(dir / "big.tar", randomBytes(6, 400000));
     writeFile(dir / "late.tar", "0123456789");
     KorvoProcess run(dir.path(), {"-1", "a.kv", "big.tar", "late.tar"}, "");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!bodyBeingWritten(dir.path(), "a.kv") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    fs::resize_file(dir / "late.tar", 4);
+    waitForCoding(dir.path());
+    GetParam().change(dir / "late.tar");
     RunResult r = run.wait();
-    ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(entriesOf(dir.path()), (std::vector<std::string>{"a.kv", "big.tar", "late.tar"}));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "late.tar: " + GetParam().message + "\n");
+    EXPECT_FALSE(hasTemporaryArchive(dir.path()));
     RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
-    EXPECT_EQ(x.code, 0);
-    EXPECT_EQ(readFile(out / "late.tar"), "0123\xFF\xFF\xFF\xFF\xFF\xFF");
+    EXPECT_EQ(x.code, 0) << x.err;
+    EXPECT_EQ(readFile(out / "late.tar"), GetParam().stored);
+    EXPECT_EQ(readFile(out / "big.tar"), randomBytes(5, 400000));
 }
 
-TEST(ArchiveLifecycle, SizeThatCannotBeTakenEndsTheRunWithoutArchive) {
-    // A pipe has no end offset to take as its size, which counts as over the limit.
+INSTANTIATE_TEST_SUITE_P(
+    ArchiveLifecycle, InputChangedDuringCreation,
+    ::testing::Values(
+        ChangeCase{"Shrunk", [](const fs::path& f) { fs::resize_file(f, 4); }, "file changed size while being read",
+                   "0123\xFF\xFF\xFF\xFF\xFF\xFF"},
+        ChangeCase{"Grown", [](const fs::path& f) { writeFile(f, "0123456789ABC"); },
+                   "file changed size while being read", "0123456789"},
+        ChangeCase{"Removed", [](const fs::path& f) { fs::remove(f); }, "No such file or directory",
+                   std::string(10, '\xFF')},
+        // A FIFO in its place is seen for what it is, never opened to wait.
+        ChangeCase{"ReplacedByFifo",
+                   [](const fs::path& f) {
+                       fs::remove(f);
+                       ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+                   },
+                   "no longer a regular file", std::string(10, '\xFF')}),
+    [](const ::testing::TestParamInfo<ChangeCase>& info) { return info.param.label; });
+
+// Something takes the archive's name while the archive is written: a file
+// put there, or a second run creating the same archive. The final rename
+// never replaces it; the run that loses says so, removes its temporary file
+// and ends with 1.
+TEST(ArchiveLifecycle, NameTakenMeanwhileIsNeverReplaced) {
     TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "pipe.tar").c_str(), 0600), 0);
-    // Hold the pipe open with two bytes in it, so that opening and
-    // classifying it never block.
-    int fd = ::open((dir / "pipe.tar").c_str(), O_RDWR);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "xyxy", 4), 4);
-    RunResult r = runKorvo(dir.path(), {"-1", "a.kv", "pipe.tar"});
-    ::close(fd);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "File sizes must total less than 2 gigabytes\n");
-    EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"pipe.tar"});
+    writeFile(dir / "one.tar", randomBytes(7, 300000));
+    writeFile(dir / "two.tar", randomBytes(8, 300000));
+    {
+        KorvoProcess run(dir.path(), {"-1", "a.kv", "one.tar"}, "");
+        waitForCoding(dir.path());
+        writeFile(dir / "a.kv", "put there meanwhile");
+        RunResult r = run.wait();
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "a.kv: created by another run meanwhile, not replaced\n");
+        EXPECT_EQ(readFile(dir / "a.kv"), "put there meanwhile");
+        EXPECT_FALSE(hasTemporaryArchive(dir.path()));
+    }
+    fs::remove(dir / "a.kv");
+    // Two runs that both began before either ended: one wins, one loses.
+    KorvoProcess first(dir.path(), {"-1", "a.kv", "one.tar"}, "");
+    KorvoProcess second(dir.path(), {"-1", "a.kv", "two.tar"}, "");
+    waitForCoding(dir.path());
+    waitForCoding(dir.path());
+    const RunResult a = first.wait();
+    const RunResult b = second.wait();
+    EXPECT_EQ(a.code + b.code, 1) << a.err << b.err;
+    EXPECT_EQ(a.err + b.err, "a.kv: created by another run meanwhile, not replaced\n");
+    EXPECT_FALSE(hasTemporaryArchive(dir.path()));
+    TempDir out;
+    EXPECT_EQ(runKorvo(out.path(), {(dir / "a.kv").string()}).code, 0);
+    EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{a.code == 0 ? "one.tar" : "two.tar"});
 }
 
 TEST(ArchiveLifecycle, UnreadableExistingPathIsNeverReplaced) {

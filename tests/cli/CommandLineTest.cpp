@@ -162,16 +162,17 @@ TEST(CommandLine, NamesFromStandardInput) {
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n2\tg.tar\r\n3\tf.tar\r\n\x1A\x00" "de\x00" "abc", 36));
 }
 
-TEST(CommandLine, UnterminatedLastInputLineIsNotUsed) {
+TEST(CommandLine, UnterminatedLastInputLineIsRefused) {
     TempDir dir;
     writeFile(dir / "f.tar", "abc");
     writeFile(dir / "g.tar", "de");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "f.tar\ng.tar");
-    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "g.tar: name not ended by a line feed, left out\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
-TEST(CommandLine, InputLineIsCutAfter511BytesAndTheNextByteIsLost) {
+TEST(CommandLine, InputLineOver511BytesIsRefusedWholeNeverSplit) {
     TempDir dir;
     // A path of exactly 511 bytes that exists: three directories and a file.
     const std::string part(120, 'd');
@@ -180,10 +181,11 @@ TEST(CommandLine, InputLineIsCutAfter511BytesAndTheNextByteIsLost) {
     ASSERT_EQ(longName.size(), 511u);
     writeFile(dir / longName, "x");
     writeFile(dir / "rest.tar", "abc");
-    RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, longName + "Qrest.tar\n\n");
-    EXPECT_EQ(r.code, 0);
-    // The cut name exists, but its entry line would not fit in 511 bytes.
-    EXPECT_EQ(r.err, longName + ": name cannot be stored in an archive, left out\n");
+    // Neither its first 511 bytes nor its tail (both names of existing
+    // files) may be taken for a name; the next line is read as usual.
+    RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, longName + "/rest.tar\nrest.tar\n\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, longName + "...: name too long, left out\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\trest.tar\r\n\x1A\x00" "abc", 27));
 }
 
@@ -202,17 +204,26 @@ TEST(CommandLine, NameWithTabIsStoredAndReadBackWhole) {
 
 // Names that cannot be written into a header are refused while the header
 // is written; the other files are stored as usual.
-class UnstorableName : public ::testing::TestWithParam<std::pair<std::string, std::string>> {};
+// The message shows the name with its control bytes in octal.
+struct UnstorableCase {
+    std::string name;
+    std::string content;
+    std::string printed;
+};
+
+void PrintTo(const UnstorableCase& c, std::ostream* os) { *os << c.printed.substr(0, 24); }
+
+class UnstorableName : public ::testing::TestWithParam<UnstorableCase> {};
 
 TEST_P(UnstorableName, IsReportedAndLeftOut) {
-    const std::string& name = GetParam().first;
-    const std::string& content = GetParam().second;
+    const std::string& name = GetParam().name;
+    const std::string& content = GetParam().content;
     TempDir dir;
     writeFile(dir / name, content);
     writeFile(dir / "ok.tar", "abc");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", name, "ok.tar"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, name + ": name cannot be stored in an archive, left out\n");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, GetParam().printed + ": name cannot be stored in an archive, left out\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tok.tar\r\n\x1A\x00" "abc", 25));
 }
 
@@ -220,10 +231,10 @@ TEST_P(UnstorableName, IsReportedAndLeftOut) {
 const std::string kName509 = std::string(200, 'p') + "/" + std::string(200, 'q') + "/" + std::string(107, 'r');
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, UnstorableName,
-                         ::testing::Values(std::make_pair(std::string("line\nfeed.tar"), std::string("1")),
-                                           std::make_pair(std::string("carriage\rreturn.tar"), std::string("1")),
-                                           std::make_pair(std::string("end\x1Aof.tar"), std::string("1")),
-                                           std::make_pair(kName509, std::string("0123456789"))));
+                         ::testing::Values(UnstorableCase{"line\nfeed.tar", "1", "line\\012feed.tar"},
+                                           UnstorableCase{"carriage\rreturn.tar", "1", "carriage\\015return.tar"},
+                                           UnstorableCase{"end\x1Aof.tar", "1", "end\\032of.tar"},
+                                           UnstorableCase{kName509, "0123456789", kName509}));
 
 TEST(CommandLine, EntryLineOfExactly511BytesIsStored) {
     TempDir dir;

@@ -140,10 +140,7 @@ TEST_F(ExtractCompare, DanglingSymlinkAtTheTargetIsNotFollowed) {
 
 TEST(Extract, NameGivenTwiceIsExtractedThenCompared) {
     TempDir src, out;
-    writeFile(src / "f.tar", randomText(3, 300));
-    RunResult c = runKorvo(src.path(), {"-1", "a.kv", "f.tar", "f.tar"});
-    ASSERT_EQ(c.code, 0);
-    EXPECT_EQ(readFile(src / "a.kv").substr(0, 33), "korvo -1\r\n300\tf.tar\r\n300\tf.tar\r\n\x1A");
+    writeFile(src / "a.kv", levelZeroArchive({{"f.tar", randomText(3, 300)}, {"f.tar", randomText(3, 300)}}));
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(perFileLines(r.out), "300\tf.tar: extracted  \n300\tf.tar: identical  \n");

@@ -4,12 +4,12 @@
 // see arbitrary bytes.
 //
 // The level character is forced to 0..2, so that the model tables stay
-// small, and inputs whose header declares more than 64 KiB in all are
-// skipped, so that one input cannot run for minutes. KORVO_FUZZ_MAX_LEVEL=0
-// (or 1) lowers the highest level: a level-0 body is read raw, so header
-// parsing, the filters and the text decoder are then fuzzed far faster than
-// through the models, whose tables alone take a quarter of a second to set
-// up under the sanitizers.
+// small. A level-0 body is read raw: its archives may declare up to 64 KiB in
+// all (entries past the progress counter's 16 KiB), and header parsing, the
+// filters and the text decoder are fuzzed fast through it. At levels 1 and 2
+// every byte goes through the models, so archives declaring more than 1 KiB
+// in all are skipped there and a run costs little more than the coding of
+// its entries. KORVO_FUZZ_MAX_LEVEL=0 (or 1) lowers the highest level.
 //
 // The directory holds a file "c" (entries of that name are compared, not
 // extracted), a symbolic link "l" to a file outside the directory and a
@@ -32,7 +32,8 @@
 
 namespace {
 
-constexpr std::int64_t kMaxDeclared = 64 * 1024;
+constexpr std::int64_t kMaxDeclaredRaw = 64 * 1024;
+constexpr std::int64_t kMaxDeclaredModelled = 1024;
 constexpr std::size_t kMaxLine = 511;
 const std::string kCompared = "compared file\n";
 
@@ -147,12 +148,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first && first->text.compare(0, 7, "korvo -") == 0) {
         std::uint8_t& level = archive[first->lastKept];
         if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
+        const std::int64_t limit = level == '0' ? kMaxDeclaredRaw : kMaxDeclaredModelled;
         std::int64_t total = 0;
         while (std::optional<Line> line = nextLine(archive.data(), archive.size(), at)) {
             const std::int64_t entry = korvo::parseEntrySize(line->text);
             if (entry < 0) break;
             total += entry;
-            if (total > kMaxDeclared) return -1;  // not added to the corpus
+            if (total > limit) return -1;  // not added to the corpus
         }
     }
 

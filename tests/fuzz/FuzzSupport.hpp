@@ -1,12 +1,14 @@
 // Shared helpers of the fuzz targets: a quiet process (standard output goes
 // to /dev/null), a fresh scratch directory per input that the target works
 // in and that is removed afterwards, and a bound on the size of any file the
-// process writes. Nothing is reset between inputs: the engine keeps no state
-// of its own between runs, so state that leaks from one input into the next
-// is a finding (see tests/fuzz/regressions/).
+// process writes. Only the blocks of the model tables are kept between
+// inputs (cleared when handed out again); nothing else is reset: the engine
+// keeps no state of its own between runs, so state that leaks from one input
+// into the next is a finding (see tests/fuzz/regressions/).
 #pragma once
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,11 +16,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
+
+#include "model/ModelArray.hpp"
 
 // The sanitizers' runtime, present in the libFuzzer build and in a replay
 // build with the sanitizers; a plain replay build has none.
@@ -44,10 +50,40 @@ inline int& savedStandardError() {
     return fd;
 }
 
+// The model tables of a level, kept between inputs: every run creates the
+// same tables, and mapping them afresh (the kernel zeroing each page as the
+// run first touches it) cost more than the coding of a small input. A block
+// given back is kept by its size and cleared when it is handed out again.
+inline std::vector<std::pair<std::size_t, void*>>& keptTables() {
+    static std::vector<std::pair<std::size_t, void*>> kept;
+    return kept;
+}
+
+inline void* obtainTable(std::size_t bytes) {
+    auto& kept = keptTables();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->first != bytes) continue;
+        void* block = it->second;
+        kept.erase(it);
+        std::memset(block, 0, bytes);
+        return block;
+    }
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
+inline void giveTable(void* block, std::size_t bytes) { keptTables().emplace_back(bytes, block); }
+
+inline void keepTablesBetweenRuns() {
+    static const korvo::TableMemory memory{obtainTable, giveTable};
+    korvo::tableMemoryProvider() = &memory;
+}
+
 // Called once from LLVMFuzzerInitialize: standard output to /dev/null (the
 // program prints a line per file and a progress counter), sanitizer reports
-// to a copy of standard error, and files limited to 256 MiB (a write beyond
-// fails with EFBIG instead of filling the disk).
+// to a copy of standard error, files limited to 256 MiB (a write beyond
+// fails with EFBIG instead of filling the disk), and the model tables kept
+// between inputs.
 inline void quietProcess() {
     std::fflush(stdout);
     const int devNull = ::open("/dev/null", O_WRONLY);
@@ -60,6 +96,7 @@ inline void quietProcess() {
     if (savedStandardError() >= 0)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStandardError())));
 #endif
+    keepTablesBetweenRuns();
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;

@@ -7,7 +7,9 @@
 // Input layout: byte 0 = level (low 2 bits, 3 taken as 2), file count (bits
 // 2-3, 0 taken as 1) and the name family (bits 4-5: ".txt", no extension,
 // ".tar" which keeps text detection away, ".exe"); the rest is cut into
-// that many files of nearly equal length.
+// that many files of nearly equal length. At levels 1 and 2, where every
+// byte goes through the models (three runs per input), inputs of more than
+// 1 KiB of file bytes are skipped; level 0 takes inputs of any length.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include "fuzz/FuzzSupport.hpp"
 
 namespace {
+
+constexpr std::size_t kMaxModelledBytes = 1024;
 
 void fail(const std::string& what) {
     std::fprintf(stderr, "round trip: %s\n", what.c_str());
@@ -41,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char* suffix = kSuffix[(data[0] >> 4) & 3];
     const std::uint8_t* body = data + 1;
     const std::size_t bodySize = size - 1;
+    if (level > 0 && bodySize > kMaxModelledBytes) return -1;  // not added to the corpus
 
     korvo::fuzz::Scratch scratch;
     const fs::path in = scratch.work() / "in";

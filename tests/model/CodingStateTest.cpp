@@ -1,5 +1,6 @@
 // The shared coding state: its advance after every bit, the history ring
 // and its wrap, and the ModelArray container with its memory booking.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -87,6 +88,50 @@ TEST(ModelArray, CountZeroOrLessAllocatesAndBooksNothing) {
         EXPECT_EQ(empty.block(), nullptr);
         EXPECT_EQ(MemoryAccount::current, before);
     }
+}
+
+// Every element ends as the element of the prefix at its index modulo the
+// prefix length, whether the prefix divides the count or not (a copy past
+// the end shows under the sanitizers).
+TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
+    for (std::int64_t count : {1, 2, 33, 34, 100, 4096 * 33 + 5}) {
+        for (std::int64_t length : {1, 3, 33}) {
+            ModelArray<std::uint16_t> view(count, 16);
+            for (std::int64_t i = 0; i < std::min(length, count); ++i) view[i] = static_cast<std::uint16_t>(i + 1);
+            view.repeatPrefix(std::min(length, count));
+            for (std::int64_t i = 0; i < count; ++i)
+                ASSERT_EQ(view[i], i % std::min(length, count) + 1) << count << " " << length << " " << i;
+        }
+    }
+}
+
+// An installed provider hands out the large blocks and takes each back with
+// the size it was obtained with; small tables never reach it.
+std::vector<std::pair<char, std::size_t>> providerCalls;
+alignas(64) unsigned char providedBlock[(std::size_t{2} << 20) + 64];
+
+TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
+    static const TableMemory recording{
+        [](std::size_t bytes) -> void* {
+            providerCalls.emplace_back('o', bytes);
+            return bytes <= sizeof providedBlock ? providedBlock : nullptr;
+        },
+        [](void* block, std::size_t bytes) {
+            EXPECT_EQ(block, providedBlock);
+            providerCalls.emplace_back('g', bytes);
+        }};
+    providerCalls.clear();
+    tableMemoryProvider() = &recording;
+    {
+        ModelArray<std::uint16_t> small(1000);
+        ModelArray<std::uint16_t> large(std::int64_t{1} << 20, 64);
+        EXPECT_EQ(large.block(), providedBlock);
+        ModelArray<std::uint16_t> moved(std::move(large));
+        EXPECT_EQ(providerCalls.size(), 1u);
+    }
+    tableMemoryProvider() = nullptr;
+    const std::size_t booked = (std::size_t{2} << 20) + 64;
+    EXPECT_EQ(providerCalls, (std::vector<std::pair<char, std::size_t>>{{'o', booked}, {'g', booked}}));
 }
 
 class AlignedModelArray : public ::testing::TestWithParam<int> {};

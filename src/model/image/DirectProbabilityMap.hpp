@@ -19,7 +19,8 @@ public:
     // entries: a power of two of at least 256.
     explicit DirectProbabilityMap(std::int64_t entries)
         : entries_(entries), mask_(static_cast<std::uint32_t>(entries - 256)) {
-        for (std::int64_t i = 0; i < entries; ++i) entries_[static_cast<std::size_t>(i)] = 0x8000;
+        entries_[0] = 0x8000;
+        entries_.repeatPrefix(1);
     }
 
     // Only the low bits of v that fit the table matter; negative v wraps.

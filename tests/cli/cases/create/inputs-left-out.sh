@@ -1,0 +1,7 @@
+# Missing, dangling and non-regular inputs named on the command line are
+# reported and left out; the rest is archived, the archive kept, exit 1.
+printf abc > f.tar
+mkfifo pipe.tar
+ln -s nowhere dangling.tar
+korvo -0 a.kv missing.tar f.tar "$(printf 'bad\033name')" pipe.tar dangling.tar /dev/null >/dev/null || echo "exit $?"
+od -c a.kv

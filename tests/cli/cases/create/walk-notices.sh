@@ -1,0 +1,7 @@
+# What a directory walk leaves out by design is a notice; the run ends with 0.
+mkdir d
+printf abc > d/f.tar
+ln -s f.tar d/link.tar
+mkfifo d/pipe
+korvo -0 a.kv d >/dev/null
+od -c a.kv
