@@ -44,7 +44,7 @@ void compressNamed(File& archive, const std::string& source, std::int32_t size, 
         std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), change);
         summary.inputChanged = true;
     }
-    std::printf(" -> %4d   \n", static_cast<int>(archive.tell() - start));
+    std::printf(" -> %4lld   \n", static_cast<long long>(archive.tell() - start));
 }
 
 }  // namespace

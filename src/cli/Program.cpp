@@ -240,6 +240,7 @@ void reportOutOfMemory() {
 
 int runKorvo(const std::vector<std::string>& arguments) {
     const std::int64_t start = clockMilliseconds();
+    MemoryAccount::startRun();
     saveSignalHandlers();
     int code;
     try {

@@ -18,6 +18,9 @@ struct MemoryAccount {
         if (current > peak) peak = current;
     }
     static void release(std::int64_t bytes) { current -= bytes; }
+    // Starts a new peak from what is booked now (the fixed tables), so that
+    // a run's report does not carry an earlier run's peak in one process.
+    static void startRun() { peak = current; }
 };
 
 }  // namespace korvo
