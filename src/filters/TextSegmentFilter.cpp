@@ -52,6 +52,12 @@ bool TextSegmentFilter::copySegment() {
             ownFile_.putByte(c);
         }
     }
+    // A copy that could not be written (a full disk, a file-size limit) is
+    // the system's failure, never shown as a damaged stream.
+    if (!ownFile_.flush() || ownFile_.writeFailed()) {
+        report.systemError("TVX tmpfile", errno ? errno : EIO);
+        throw RunFailed{};
+    }
     if (damaged) report.corruptStream(CorruptPart::Stream);
     ownFile_.rewind();
     return !damaged;
