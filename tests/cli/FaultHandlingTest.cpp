@@ -224,6 +224,21 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailureCase{"ExtractedOnFullDisk", Limit::FullDisk, Target::ExtractedFile, "-1"}),
     [](const ::testing::TestParamInfo<WriteFailureCase>& info) { return info.param.label; });
 
+// The copy of a text segment that the extraction makes before decoding it
+// cannot be written under a file-size limit: the run fails with the
+// system's error, not a "corrupted" stream, and leaves no file.
+TEST(WriteFailure, TextSegmentCopyOverSizeLimitIsTheSystemsError) {
+    TempDir src, out;
+    writeFile(src / "prose.txt", korvo::testing::wrappedProse());
+    ASSERT_EQ(runKorvo(src.path(), {"-1", "a.kv", "prose.txt"}).code, 0);
+    LimitedRun run(out.path(), {(src / "a.kv").string()}, 2048);
+    const RunResult r = run.wait();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, std::string("TVX tmpfile: ") + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(r.out.find("corrupted"), std::string::npos) << r.out;
+    EXPECT_TRUE(fs::is_empty(out.path()));
+}
+
 // The tables of level 8 do not fit in 1 GB of address space: the run ends
 // with "Out of memory" and leaves neither the archive nor its temporary file.
 TEST(OutOfMemory, EndsTheRunAndLeavesNoArchive) {
