@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "archive/EntryFilters.hpp"
-#include "archive/HeaderReader.hpp"
+#include "archive/ArchiveCreation.hpp"
 #include "archive/RunProgress.hpp"
 #include "archive/SystemError.hpp"
 #include "coder/ArithmeticCoder.hpp"
@@ -49,33 +49,26 @@ void compressNamed(File& archive, const std::string& source, std::int32_t size, 
 
 }  // namespace
 
-BodySummary codeBody(File& archive, std::int64_t headerPosition, const std::vector<std::string>& sources,
-                     ArithmeticCoder& coder, const FilterContext& runContext, BodyProgress* progress) {
+BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
+                     const FilterContext& runContext, BodyProgress* progress) {
     std::optional<RunProgress> run;
-    if (progress) run.emplace(*progress, archive, false, headerPosition);
+    if (progress) {
+        std::int64_t total = 0;
+        for (const NewEntry& entry : entries) total += entry.line.size;
+        run.emplace(*progress, archive, false, total);
+    }
     ProgressRelay relay(runContext.report, run ? &*run : nullptr);
     const FilterContext context{runContext.state, runContext.text, relay};
-    CodingState& state = context.state;
     BodySummary summary;
-    std::int64_t bodyPosition = archive.tell();
-    for (;;) {
-        archive.seek(headerPosition);
-        const std::optional<EntryLine> entry = readEntryLine(archive);
-        if (!entry) break;
-        const std::int64_t before = summary.total;
-        summary.total += entry->size;
-        std::printf("%d\t%s: ", static_cast<int>(entry->size), printable(entry->name).c_str());
-        state.fileSize = entry->size;
-        if (entry->size < 0 || summary.total < 0 || summary.total > INT32_MAX) break;
+    for (const NewEntry& entry : entries) {
+        const std::int32_t size = entry.line.size;
+        std::printf("%d\t%s: ", static_cast<int>(size), printable(entry.line.name).c_str());
+        context.state.fileSize = size;
+        if (run) run->entryStarted(summary.total, size);
+        summary.total += size;
         ++summary.entries;
-        if (run) run->entryStarted(before, entry->size);
-        headerPosition = archive.tell();
-        archive.seek(bodyPosition);
-        compressNamed(archive, sources.at(static_cast<std::size_t>(summary.entries - 1)), entry->size, coder, context,
-                      summary);
-        bodyPosition = archive.tell();
+        compressNamed(archive, entry.source, size, coder, context, summary);
     }
-    archive.seek(bodyPosition);
     coder.flush();
     return summary;
 }

@@ -1,8 +1,6 @@
 // The body of a new archive, coded entry by entry in header order with one
-// coder: every entry line is read back from the header, printed ("size TAB
-// name: "), and its file compressed. The header and the body are read
-// through the same stream, so each step seeks to the position it left. (An
-// existing archive's body is decoded by extractBody.)
+// coder: every entry's line is printed ("size TAB name: ") and its file
+// compressed. (An existing archive's body is decoded by extractBody.)
 #pragma once
 
 #include <cstdint>
@@ -16,6 +14,7 @@ namespace korvo {
 class ArithmeticCoder;
 class BodyProgress;
 struct FilterContext;
+struct NewEntry;
 
 enum class BodyMode {
     Compress,  // a new archive: code every named file
@@ -30,11 +29,11 @@ struct BodySummary {
     bool inputChanged = false;  // creation: a file changed size (or went away) while it was read
 };
 
-// `headerPosition` is the start of the first entry line; the coder has been
-// created on `archive` just after the header. Ends with the coder's flush.
-// The entries are read from `sources` (one path per entry, in header order:
-// the path given for it, not its stored name). `progress` may be null.
-BodySummary codeBody(File& archive, std::int64_t headerPosition, const std::vector<std::string>& sources,
-                     ArithmeticCoder& coder, const FilterContext& context, BodyProgress* progress);
+// The coder has been created on `archive` just after the header, whose
+// `entries` are coded in their order, each read from its source (the path
+// given for it, not its stored name). Ends with the coder's flush.
+// `progress` may be null.
+BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
+                     const FilterContext& context, BodyProgress* progress);
 
 }  // namespace korvo

@@ -130,7 +130,8 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
     std::int64_t total = 0;
     for (const auto& entry : ordered) {
         writeHeaderLine(file, entry.second.stored, entry.second.size, total);
-        header.sources.push_back(entry.second.source);
+        const Candidate& input = entry.second;
+        header.entries.push_back({{static_cast<std::int32_t>(input.size), input.stored}, input.source});
     }
     file.putByte(kHeaderEnd);
     if (!file.close()) {

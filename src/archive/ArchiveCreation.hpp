@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/EntryLine.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {
@@ -27,11 +28,17 @@ struct NewArchive {
 // name and the run fails.
 NewArchive createTemporaryArchive(const std::string& archiveName);
 
+// One entry of a new archive's header: its line (size and stored name) and
+// the path its file is read from (the stored name can differ: see
+// storedNameFor).
+struct NewEntry {
+    EntryLine line;
+    std::string source;
+};
+
 // What the header of a new archive holds, for the coding pass.
 struct NewHeader {
-    // The path each entry is read from, in header order (the stored name
-    // can differ: see storedNameFor).
-    std::vector<std::string> sources;
+    std::vector<NewEntry> entries;  // in header order
     // An input was missing, unreadable, not a regular file, or had a name
     // that could not be stored: reported, left out, and the run ends with 1.
     bool inputsLeftOut = false;

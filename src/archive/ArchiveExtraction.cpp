@@ -104,7 +104,10 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
                         BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
                         const FilterContext& runContext, BodyProgress* progress) {
     std::optional<RunProgress> run;
-    if (progress) run.emplace(*progress, archive, true, 0);
+    if (progress) {
+        const std::int64_t bodyStart = archive.tell();
+        run.emplace(*progress, archive, true, archive.size() - bodyStart);
+    }
     ProgressRelay relay(runContext.report, run ? &*run : nullptr);
     const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;

@@ -1,13 +1,14 @@
 // The list of stored files from the header alone: one line "size TAB name"
-// per entry, in body order, up to the end of the list. Nothing is decoded.
+// per entry, in body order. Nothing is decoded.
 #pragma once
 
-#include "platform/File.hpp"
+#include <vector>
+
+#include "archive/EntryLine.hpp"
 
 namespace korvo {
 
-// `archive` is positioned at the first entry line; returns the number of
-// entries listed.
-int listEntries(File& archive);
+// Prints the entry lines read from the header, names made printable.
+void listEntries(const std::vector<EntryLine>& entries);
 
 }  // namespace korvo

@@ -57,11 +57,4 @@ std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveN
     return entries;
 }
 
-std::optional<EntryLine> readEntryLine(File& archive) {
-    std::optional<std::string> line = readLine(archive);
-    if (!line) return std::nullopt;
-    const std::size_t tab = line->find('\t');
-    return EntryLine{parseEntrySize(*line), tab == std::string::npos ? std::string() : line->substr(tab + 1)};
-}
-
 }  // namespace korvo

@@ -26,8 +26,4 @@ int readIdentification(File& archive, const std::string& archiveName);
 // is decoded; an archive without a 0x1A is reported as incomplete.
 std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName);
 
-// The next entry line of a header korvo has just written, or none at the
-// 0x1A that ends it. A size that is not a number in 32 bits is negative.
-std::optional<EntryLine> readEntryLine(File& archive);
-
 }  // namespace korvo

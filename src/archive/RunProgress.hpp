@@ -15,9 +15,9 @@ namespace korvo {
 
 class RunProgress {
 public:
-    // `archive` is at the start of the body; a new archive's entry lines
-    // begin at `headerPosition`.
-    RunProgress(BodyProgress& shown, File& archive, bool decoding, std::int64_t headerPosition);
+    // `archive` is at the start of the body; `total` is the run's measure:
+    // the body's bytes when decoding, the entries' sizes when coding.
+    RunProgress(BodyProgress& shown, File& archive, bool decoding, std::int64_t total);
     // An entry of `size` bytes begins after `before` bytes of entries.
     void entryStarted(std::int64_t before, std::int64_t size);
     void position(std::int64_t position);

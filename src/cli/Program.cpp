@@ -186,13 +186,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     if (!existing) archive = createArchive(options, text, temporaryPath, created);
 
     state.level = readIdentification(archive, name);
-    const std::int64_t headerPosition = archive.tell();
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name);
     else archive.seekEnd();
     if (options.mode == Options::Mode::List) {
-        archive.seek(headerPosition);
-        listEntries(archive);
+        listEntries(entries);
         return 0;
     }
     state.history.create(state.level);
@@ -212,7 +210,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
         existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, progress.get())
-                 : codeBody(archive, headerPosition, created.sources, coder, context, progress.get());
+                 : codeBody(archive, created.entries, coder, context, progress.get());
 
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
