@@ -27,7 +27,6 @@
 #include "cli/SilencedOutput.hpp"
 #include "cli/Statistics.hpp"
 #include "cli/Usage.hpp"
-#include "cli/WorkingDirectory.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
@@ -194,14 +193,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
         return 0;
     }
     state.history.create(state.level);
-    WorkingDirectory directory;
-    if (!options.directory.empty() && !directory.enter(options.directory)) failOn(options.directory);
-    // Extracted files are written below the directory the run works in.
+    // Stored names are resolved below the current directory, or below the one
+    // --directory names.
     DirectoryHandle extractionDirectory;
     if (existing) {
         installSignalHandlers();
-        extractionDirectory = DirectoryHandle::open(".");
-        if (!extractionDirectory.isOpen()) failOn(".");
+        const std::string below = options.directory.empty() ? "." : options.directory;
+        extractionDirectory = DirectoryHandle::open(below);
+        if (!extractionDirectory.isOpen()) failOn(below);
     }
     const BodyMode mode = bodyMode(options, existing);
     Progress progress(options, mode, startTime);
