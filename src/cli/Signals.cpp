@@ -1,7 +1,8 @@
 #include "cli/Signals.hpp"
 
+#include <climits>
 #include <csignal>
-#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/PendingFiles.hpp"
@@ -10,11 +11,12 @@ namespace korvo {
 
 namespace {
 
-// Static storage: the signal handler reads it.
-char pendingArchive[4096];
+// The pending archive is one of the pending files a terminating signal
+// removes; its path is kept too, for removing it after an error.
+PendingFile pendingArchive;
+std::string pendingArchivePath;
 
 extern "C" void onTerminatingSignal(int signal) {
-    if (pendingArchive[0]) ::unlink(pendingArchive);
     removePendingFiles();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
@@ -30,18 +32,22 @@ bool handlersSaved = false;
 
 }  // namespace
 
-bool pendingArchiveFits(std::size_t length) { return length < sizeof pendingArchive; }
+bool pendingArchiveFits(std::size_t length) { return length < PATH_MAX; }
 
 void setPendingArchive(const std::string& path) {
     if (!pendingArchiveFits(path.size())) return;
-    std::memcpy(pendingArchive, path.c_str(), path.size() + 1);
+    pendingArchive.track(AT_FDCWD, path);
+    pendingArchivePath = path;
 }
 
-void clearPendingArchive() { pendingArchive[0] = 0; }
+void clearPendingArchive() {
+    pendingArchive.forget();
+    pendingArchivePath.clear();
+}
 
 void removePendingArchive() {
-    if (pendingArchive[0]) ::unlink(pendingArchive);
-    pendingArchive[0] = 0;
+    if (!pendingArchivePath.empty()) ::unlink(pendingArchivePath.c_str());
+    clearPendingArchive();
 }
 
 void saveSignalHandlers() {
