@@ -24,9 +24,7 @@ inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
     return v;
 }
 inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
-}  // namespace
 
-namespace {
 // The magnitude of the run input for a run count n: about 16 * log2(n + 1),
 // times 8 for an even count (a run whose byte has always repeated) and times
 // 4 for an odd one (it was broken once).
