@@ -34,14 +34,12 @@ NewArchive createTemporaryArchive(const std::string& archiveName) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
-    std::FILE* stream = ::fdopen(fd, "wb");
-    if (!stream) {
+    created.file = File::fromDescriptor(fd, "wb");
+    if (!created.file) {
         reportSystemError(archiveName);
-        ::close(fd);
         ::unlink(created.temporaryPath.c_str());
         throw RunFailed{};
     }
-    created.file = File(stream);
     return created;
 }
 

@@ -50,16 +50,8 @@ PathStatus classifyOpenFailure(int dirfd, const std::string& component) {
 }
 
 bool streamFor(int fd, const char* mode, File& file) {
-    std::FILE* stream = ::fdopen(fd, mode);
-    if (!stream) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return false;
-    }
-    std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
-    file = File(stream);
-    return true;
+    file = File::fromDescriptor(fd, mode);
+    return file.isOpen();
 }
 
 PathStatus renameAt(int fromDir, const std::string& from, int toDir, const std::string& to) {

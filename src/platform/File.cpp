@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/ByteOrder.hpp"
 
@@ -28,6 +29,18 @@ File& File::operator=(File&& other) noexcept {
 
 File File::open(const std::string& path, const char* mode) {
     std::FILE* stream = std::fopen(path.c_str(), mode);
+    giveBuffer(stream);
+    return File(stream);
+}
+
+File File::fromDescriptor(int fd, const char* mode) {
+    std::FILE* stream = ::fdopen(fd, mode);
+    if (!stream) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return File();
+    }
     giveBuffer(stream);
     return File(stream);
 }

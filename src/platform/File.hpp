@@ -31,6 +31,10 @@ public:
     // An anonymous temporary file, opened for reading and writing and deleted
     // when closed. On failure the result is closed and errno holds the reason.
     static File temporary();
+    // A stream on the open descriptor `fd` ("rb", "wb", ...), which it then
+    // owns. On failure the descriptor is closed, the result is closed and
+    // errno holds the reason.
+    static File fromDescriptor(int fd, const char* mode);
     // Standard input as a File that is not closed with it.
     static File standardInput();
 

@@ -22,15 +22,8 @@ InputStatus openInputFile(const std::string& path, File& file, std::int64_t& siz
         return InputStatus::NotRegular;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(fd, "rb");
-    if (!stream) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return InputStatus::Failed;
-    }
-    std::setvbuf(stream, nullptr, _IOFBF, 1 << 16);
-    file = File(stream);
+    file = File::fromDescriptor(fd, "rb");
+    if (!file) return InputStatus::Failed;
     size = info.st_size;
     return InputStatus::Ok;
 }
