@@ -67,7 +67,14 @@ BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, Arithm
         if (run) run->entryStarted(summary.total, size);
         summary.total += size;
         ++summary.entries;
-        compressNamed(archive, entry.source, size, coder, context, summary);
+        try {
+            compressNamed(archive, entry.source, size, coder, context, summary);
+        } catch (const RunFailed&) {
+            // The system's error has been reported; say which input it ended.
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: not archived: the run failed\n", printable(entry.source).c_str());
+            throw;
+        }
     }
     coder.flush();
     return summary;

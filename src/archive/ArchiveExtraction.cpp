@@ -10,6 +10,7 @@
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
 #include "platform/PrintableName.hpp"
+#include "platform/RunFailed.hpp"
 
 namespace korvo {
 
@@ -122,7 +123,15 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File(), {}}
                                                     : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;
-        const DecodeResult result = decodeEntry(target.action, file, entry.size, coder, context);
+        DecodeResult result;
+        try {
+            result = decodeEntry(target.action, file, entry.size, coder, context);
+        } catch (const RunFailed&) {
+            // The system's error has been reported; say which entry it ended.
+            std::printf("not extracted\n");
+            reportEntry(archiveName, entry.name, "not extracted: the run failed");
+            throw;
+        }
         if (!result.complete || coder.truncated()) {
             output.discard();
             // A comparison that ran to its end has printed its outcome.

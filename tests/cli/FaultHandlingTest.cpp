@@ -234,7 +234,8 @@ TEST(WriteFailure, TextSegmentCopyOverSizeLimitIsTheSystemsError) {
     LimitedRun run(out.path(), {(src / "a.kv").string()}, 2048);
     const RunResult r = run.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, std::string("TVX tmpfile: ") + std::strerror(EFBIG) + "\n");
+    EXPECT_EQ(r.err, std::string("TVX tmpfile: ") + std::strerror(EFBIG) + "\n" + (src / "a.kv").string() +
+                         ": prose.txt: not extracted: the run failed\n");
     EXPECT_EQ(r.out.find("corrupted"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_empty(out.path()));
 }
