@@ -13,6 +13,18 @@
 
 namespace korvo {
 
+// What tells an open file from another file, and from its own earlier
+// contents: device, inode, size and last modification (all zero when the
+// system cannot say).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class File {
 public:
     File() = default;
@@ -59,6 +71,7 @@ public:
     void rewind() { seek(0); }
     std::int64_t tell();
     std::int64_t size();  // moves to the end and back
+    FileIdentity identity();
     // Flushes and closes; returns false when a write or the flush failed.
     bool close();
     bool flush();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "textfilter/CharsetTables.hpp"
+#include "textfilter/DictionaryCache.hpp"
 #include "textfilter/DictionaryCatalog.hpp"
 
 namespace korvo {
@@ -69,6 +70,9 @@ public:
     TextDetection detection;
     std::int32_t previousShortDictIndex = -1;
     CharsetTables foldingCharsets;
+    // Loads that later streams of the run can share (they change nothing a
+    // file becomes: a shared load equals a fresh one).
+    DictionaryCache dictionaries;
 
 private:
     std::string directory_;
