@@ -84,16 +84,30 @@ void File::writeBigEndian32(std::uint32_t value) {
     write(bytes, sizeof bytes);
 }
 
-FileIdentity File::identity() {
+namespace {
+FileIdentity identityFrom(const struct stat& st) {
     FileIdentity id;
-    struct stat st {};
-    if (!stream_ || ::fstat(fileno(stream_), &st) != 0) return id;
     id.device = static_cast<std::uint64_t>(st.st_dev);
     id.inode = static_cast<std::uint64_t>(st.st_ino);
     id.size = static_cast<std::int64_t>(st.st_size);
     id.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    id.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
     return id;
+}
+}  // namespace
+
+FileIdentity File::identity() {
+    struct stat st {};
+    if (!stream_ || ::fstat(fileno(stream_), &st) != 0) return {};
+    return identityFrom(st);
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return identityFrom(st);
 }
 
 void File::seek(std::int64_t offset) { std::fseek(stream_, static_cast<long>(offset), SEEK_SET); }

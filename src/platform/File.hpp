@@ -13,17 +13,22 @@
 
 namespace korvo {
 
-// What tells an open file from another file, and from its own earlier
-// contents: device, inode, size and last modification (all zero when the
-// system cannot say).
+// What tells a file from another file, and from its own earlier contents:
+// device, inode, size, last modification and last status change (all zero
+// when the system cannot say).
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the file at `path` (all zero when it cannot be read).
+FileIdentity identityOf(const std::string& path);
 
 class File {
 public:

@@ -1,6 +1,10 @@
 #include "textfilter/DictionaryCache.hpp"
 
+#include <cstring>
 #include <utility>
+
+#include "platform/DirectorySearch.hpp"
+#include "textfilter/DictionaryName.hpp"
 
 namespace korvo {
 
@@ -37,6 +41,32 @@ DictionaryLoad DictionaryCache::load(const std::string* mainPath, const std::str
     if (entries_.size() == kKept) entries_.erase(entries_.begin());
     entries_.push_back(Entry{std::move(key), fresh});
     return {fresh, true};
+}
+
+std::shared_ptr<const DictionaryCatalog> DictionaryCache::discover(const std::string& directory,
+                                                                   CharsetTables& charsets) {
+    std::vector<std::string> names = findFiles(directory, std::string(kDictionaryPattern));
+    std::vector<FileIdentity> files;
+    files.reserve(names.size());
+    for (const std::string& name : names) files.push_back(identityOf(directory + name));
+    if (discovery_.catalog && discovery_.directory == directory && discovery_.names == names &&
+        discovery_.files == files) {
+        // Discovery rewrites the lower-case lines alone.
+        if (!discovery_.catalog->names.empty()) {
+            for (int k = 0; k < kCharsetPairs; ++k) {
+                CharsetPair& to = charsets.pair[k];
+                const CharsetPair& from = discovery_.charsets.pair[k];
+                std::memcpy(to.lowerPos, from.lowerPos, sizeof to.lowerPos);
+                std::memcpy(to.lowerChar, from.lowerChar, sizeof to.lowerChar);
+                to.lowerLength = from.lowerLength;
+            }
+        }
+        return discovery_.catalog;
+    }
+    auto catalog = std::make_shared<DictionaryCatalog>();
+    catalog->discover(directory, charsets);
+    discovery_ = Discovery{directory, std::move(names), std::move(files), catalog, charsets};
+    return catalog;
 }
 
 }  // namespace korvo

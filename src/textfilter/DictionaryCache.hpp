@@ -10,6 +10,11 @@
 // options and the charset pair are the same: its tables are then equal to
 // the earlier ones, which are shared (they are never changed after a load).
 // Only loads that succeeded are kept, the two most recent.
+//
+// It also keeps the last catalogue of the dictionary directory, shared while
+// the directory lists the same dictionary files, each still the same. A run
+// builds its catalogue once; a process that runs the program over and over
+// (a fuzzing harness) can give every run one cache, and then builds it once.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +23,9 @@
 #include <vector>
 
 #include "platform/File.hpp"
+#include "textfilter/CharsetTables.hpp"
 #include "textfilter/Dictionary.hpp"
+#include "textfilter/DictionaryCatalog.hpp"
 #include "textfilter/TextReporter.hpp"
 
 namespace korvo {
@@ -36,6 +43,9 @@ public:
     // (see there), answered from the cache where it can be.
     DictionaryLoad load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
                         const std::int32_t* sampleCounts, int charsetIndex, TextReporter& report);
+    // DictionaryCatalog::discover on `directory`, with its effect on the
+    // lower-case lines of `charsets`.
+    std::shared_ptr<const DictionaryCatalog> discover(const std::string& directory, CharsetTables& charsets);
 
 private:
     struct Key {
@@ -55,6 +65,15 @@ private:
     };
     static constexpr std::size_t kKept = 2;
     std::vector<Entry> entries_;  // the most recent last
+
+    struct Discovery {
+        std::string directory;
+        std::vector<std::string> names;
+        std::vector<FileIdentity> files;
+        std::shared_ptr<const DictionaryCatalog> catalog;
+        CharsetTables charsets;  // their lower-case lines as discovery left them
+    };
+    Discovery discovery_;
 };
 
 }  // namespace korvo

@@ -174,7 +174,7 @@ bool TextDecoder::readHeader(File& source, std::int64_t& bytesRead) {
     }
     const std::string shortPath = run_.dictionaryDirectory() + dictionaryFileName(shortTag, true);
     const std::string mainPath = run_.dictionaryDirectory() + dictionaryFileName(mainTag, false);
-    const DictionaryLoad load = run_.dictionaries.load(mainTag.empty() ? nullptr : &mainPath,
+    const DictionaryLoad load = run_.dictionaries().load(mainTag.empty() ? nullptr : &mainPath,
                                                        shortTag.empty() ? nullptr : &shortPath, options_, nullptr,
                                                        charsetIndex_, report_);
     dictionary_ = load.dictionary;

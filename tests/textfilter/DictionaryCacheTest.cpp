@@ -1,8 +1,12 @@
 // The run's dictionary cache: a load that repeats an earlier one shares its
 // tables, which equal a fresh load's; any difference in what a load reads or
 // chooses (files, their contents, options, charset pair) loads afresh; a
-// failed load is never kept, so it is reported every time.
+// failed load is never kept, so it is reported every time. The catalogue is
+// shared while the directory holds the same dictionary files.
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 #include "TextTestSupport.hpp"
 #include "textfilter/DictionaryCache.hpp"
@@ -100,6 +104,40 @@ TEST_F(DictionaryCacheTest, FailedLoadIsReportedEveryTime) {
         EXPECT_FALSE(load("tvx-a.dic", "tvx-short-x.dic").loaded);
         EXPECT_EQ(report.take(), "charset pair 0 of " + dir.path() + "tvx-short-x.dic\n") << attempt;
     }
+}
+
+bool sameLowerLines(const CharsetTables& a, const CharsetTables& b) {
+    for (int k = 0; k < kCharsetPairs; ++k) {
+        const CharsetPair &x = a.pair[k], &y = b.pair[k];
+        if (x.lowerLength != y.lowerLength || std::memcmp(x.lowerPos, y.lowerPos, sizeof x.lowerPos) != 0 ||
+            std::memcmp(x.lowerChar, y.lowerChar, sizeof x.lowerChar) != 0)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(DictionaryCacheTest, CatalogueSharedWhileTheDirectoryHoldsTheSameFiles) {
+    dir.write("tvx-b.dic", dictionaryFile(1, {{"\xc4", "\xe4"}, {"\x8e", "\x84"}}, {"und", "b\xe4r"}));
+    CharsetTables first, fresh, again;
+    first.clear();
+    fresh.clear();
+    again.clear();
+    again.pair[1].lowerLength = 7;   // left by some earlier load: rewritten
+    again.pair[1].upperLength = 3;   // not touched by discovery
+    const std::shared_ptr<const DictionaryCatalog> built = cache.discover(dir.path(), first);
+    const std::shared_ptr<const DictionaryCatalog> shared = cache.discover(dir.path(), again);
+    EXPECT_EQ(shared.get(), built.get());
+    DictionaryCatalog reference;
+    reference.discover(dir.path(), fresh);
+    EXPECT_EQ(shared->names, reference.names);
+    EXPECT_EQ(shared->sampleIndex, reference.sampleIndex);
+    EXPECT_TRUE(sameLowerLines(again, fresh));
+    EXPECT_EQ(again.pair[1].upperLength, 3);
+
+    dir.write("tvx-c.dic", dictionaryFile(1, {}, {"new"}));
+    const std::shared_ptr<const DictionaryCatalog> rebuilt = cache.discover(dir.path(), again);
+    EXPECT_NE(rebuilt.get(), built.get());
+    EXPECT_EQ(rebuilt->names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic", "tvx-c.dic", "tvx-short-s.dic"}));
 }
 
 }  // namespace
