@@ -53,11 +53,13 @@ struct TablePaging {
 // the same tables over and over (a fuzzing harness runs the whole program per
 // input) can install a provider that keeps blocks between runs: `obtain`
 // gives a zero-filled block of `bytes` bytes (nullptr on failure), `give`
-// takes back a block obtained with the same size. Installed before any table
+// takes back a block obtained with the same size; tables of fewer than
+// `smallestBytes` bytes are allocated as usual. Installed before any table
 // is created and kept for the life of the process.
 struct TableMemory {
     void* (*obtain)(std::size_t bytes);
     void (*give)(void* block, std::size_t bytes);
+    std::int64_t smallestBytes;
 };
 
 inline const TableMemory*& tableMemoryProvider() {
@@ -92,7 +94,7 @@ public:
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
         MemoryAccount::book(booked_);
-        if (booked_ >= kMappedBytes && tableMemoryProvider()) {
+        if (tableMemoryProvider() && booked_ >= tableMemoryProvider()->smallestBytes) {
             provider_ = tableMemoryProvider();
             block_ = provider_->obtain(static_cast<std::size_t>(booked_));
             if (!block_) throw OutOfMemory();
