@@ -134,9 +134,11 @@ inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0
                         int s, int q) {
     const int n = run[0];
     const int v = run[1];
-    const int agrees = ((v + 256) >> (8 - p)) == c0;
+    // Masked rather than branched on: whether the bits agree is the data's
+    // choice, and a branch on it is mispredicted often.
+    const int agrees = -static_cast<int>(((v + 256) >> (8 - p)) == c0);
     const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
-    contextInputs(in, agrees ? sign * runMagnitudes[n] : 0, s, q);
+    contextInputs(in, (sign * runMagnitudes[n]) & agrees, s, q);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted

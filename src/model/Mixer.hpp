@@ -40,7 +40,6 @@ public:
         KORVO_MODEL_ASSERT(context >= 0 && set < setCount_);
         selected_[selectedCount_++] = set;
         base_ += range;
-        prefetchSet(set);
     }
     // Trains the sets selected for the previous bit with `bit`, then clears
     // the inputs and selections.
@@ -60,14 +59,6 @@ public:
     Mixer* secondLayer() { return secondLayer_.get(); }
 
 private:
-    // The inputs are all added when a set is selected: start loading the part
-    // of its weights that predict() and the next train() will use.
-    void prefetchSet(int set) const {
-        const char* w = reinterpret_cast<const char*>(weights_.data() + std::size_t(set) * width_);
-        const int bytes = inputCount_ * 2;
-        for (int offset = 0; offset < bytes + 63; offset += 64) __builtin_prefetch(w + offset);
-    }
-
     int width_;
     int setCount_;
     int selectorCount_;
