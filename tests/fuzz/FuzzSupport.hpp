@@ -58,19 +58,20 @@ inline int& savedStandardError() {
 // same tables, and mapping them afresh (the kernel zeroing each page as the
 // run first touches it, for the allocator's large blocks too) cost more
 // than the coding of a small input. A block given back is kept by its size
-// and cleared when it is handed out again.
+// and cleared when it is handed out again (unless its owner sets every
+// element itself).
 inline std::vector<std::pair<std::size_t, void*>>& keptTables() {
     static std::vector<std::pair<std::size_t, void*>> kept;
     return kept;
 }
 
-inline void* obtainTable(std::size_t bytes) {
+inline void* obtainTable(std::size_t bytes, bool zeroed) {
     auto& kept = keptTables();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->first != bytes) continue;
         void* block = it->second;
         kept.erase(it);
-        std::memset(block, 0, bytes);
+        if (zeroed) std::memset(block, 0, bytes);
         return block;
     }
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -113,7 +113,7 @@ alignas(64) unsigned char providedBlock[(std::size_t{2} << 20) + 64];
 
 TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
     static const TableMemory recording{
-        [](std::size_t bytes) -> void* {
+        [](std::size_t bytes, bool) -> void* {
             providerCalls.emplace_back('o', bytes);
             return bytes <= sizeof providedBlock ? providedBlock : nullptr;
         },
