@@ -165,7 +165,7 @@ std::optional<int> answered(const Options& options) {
 
 // The run's outline: the options, the archive opened or created, its header
 // read, its body coded entry by entry, the result.
-int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
+int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
     SilencedOutput silenced;
@@ -173,7 +173,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime) {
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
     CodingState state;
-    TextRun text;
+    TextRun text(defaultDictionaryDirectory(), dictionaries);
     ConsoleReporter report;
     state.images = &report;
     const FilterContext context{state, text, report};
@@ -235,13 +235,13 @@ void reportOutOfMemory() {
 
 }  // namespace
 
-int runKorvo(const std::vector<std::string>& arguments) {
+int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* dictionaries) {
     const std::int64_t start = clockMilliseconds();
     MemoryAccount::startRun();
     saveSignalHandlers();
     int code;
     try {
-        code = run(arguments, start);
+        code = run(arguments, start, dictionaries);
     } catch (const RunFailed&) {
         code = 1;
     } catch (const OutOfMemory&) {

@@ -8,8 +8,12 @@
 
 namespace korvo {
 
+class DictionaryCache;
+
 // Runs korvo with the arguments that follow the program name; returns the
-// exit code.
-int runKorvo(const std::vector<std::string>& arguments);
+// exit code. A process that runs korvo many times on the same dictionaries
+// (a fuzzing harness) can give every run one `dictionaries` cache, which it
+// keeps; by default each run has its own.
+int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* dictionaries = nullptr);
 
 }  // namespace korvo

@@ -25,7 +25,7 @@ Mixer::Mixer(int n, int m, int s, int w)
       setCount_(m),
       selectorCount_(s),
       inputs_(width_, 16),
-      weights_(std::int64_t{width_} * m, 16, Paging::HugeForLargeInput),
+      weights_(std::int64_t{width_} * m, 16, Paging::HugeForLargeInput, Contents::SetByOwner),
       selected_(s),
       outputs_(s),
       kernels_(mixerKernels()) {

@@ -39,6 +39,15 @@ enum class Paging {
     HugeForLargeInput,  // huge pages when the expected input fills the table
 };
 
+// What a table holds when created: zeros, or nothing yet because its owner
+// sets every element before reading any (tables whose rows all start alike,
+// set up with repeatPrefix). Memory from the kernel or the allocator is
+// zero-filled either way; an installed provider clears only the former.
+enum class Contents {
+    Zeros,
+    SetByOwner,
+};
+
 struct TablePaging {
     // Bytes the run is expected to code (the first file's size, set by the
     // predictor before it creates its tables); 0 asks for no huge pages.
@@ -52,12 +61,15 @@ struct TablePaging {
 // kernel when created and unmapped when destroyed. A process that creates
 // the same tables over and over (a fuzzing harness runs the whole program per
 // input) can install a provider that keeps blocks between runs: `obtain`
-// gives a zero-filled block of `bytes` bytes (nullptr on failure), `give`
-// takes back a block obtained with the same size. Installed before any table
+// gives a block of `bytes` bytes, zero-filled when `zeroed` (nullptr on
+// failure), `give`
+// takes back a block obtained with the same size; tables of fewer than
+// `smallestBytes` bytes are allocated as usual. Installed before any table
 // is created and kept for the life of the process.
 struct TableMemory {
-    void* (*obtain)(std::size_t bytes);
+    void* (*obtain)(std::size_t bytes, bool zeroed);
     void (*give)(void* block, std::size_t bytes);
+    std::int64_t smallestBytes;
 };
 
 inline const TableMemory*& tableMemoryProvider() {
@@ -71,8 +83,9 @@ class ModelArray {
 
 public:
     ModelArray() = default;
-    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
-        create(count, alignment, paging);
+    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+                        Contents contents = Contents::Zeros) {
+        create(count, alignment, paging, contents);
     }
     ModelArray(const ModelArray&) = delete;
     ModelArray& operator=(const ModelArray&) = delete;
@@ -86,15 +99,16 @@ public:
     }
     ~ModelArray() { destroy(); }
 
-    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
+    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+                Contents contents = Contents::Zeros) {
         destroy();
         if (count <= 0) return;
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
         MemoryAccount::book(booked_);
-        if (booked_ >= kMappedBytes && tableMemoryProvider()) {
+        if (tableMemoryProvider() && booked_ >= tableMemoryProvider()->smallestBytes) {
             provider_ = tableMemoryProvider();
-            block_ = provider_->obtain(static_cast<std::size_t>(booked_));
+            block_ = provider_->obtain(static_cast<std::size_t>(booked_), contents == Contents::Zeros);
             if (!block_) throw OutOfMemory();
         } else if (booked_ >= kMappedBytes) {
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/ByteOrder.hpp"
@@ -81,6 +82,32 @@ void File::writeBigEndian32(std::uint32_t value) {
     std::uint8_t bytes[4];
     korvo::writeBigEndian32(bytes, value);
     write(bytes, sizeof bytes);
+}
+
+namespace {
+FileIdentity identityFrom(const struct stat& st) {
+    FileIdentity id;
+    id.device = static_cast<std::uint64_t>(st.st_dev);
+    id.inode = static_cast<std::uint64_t>(st.st_ino);
+    id.size = static_cast<std::int64_t>(st.st_size);
+    id.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    id.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    id.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    return id;
+}
+}  // namespace
+
+FileIdentity File::identity() {
+    struct stat st {};
+    if (!stream_ || ::fstat(fileno(stream_), &st) != 0) return {};
+    return identityFrom(st);
+}
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return identityFrom(st);
 }
 
 void File::seek(std::int64_t offset) { std::fseek(stream_, static_cast<long>(offset), SEEK_SET); }

@@ -13,6 +13,23 @@
 
 namespace korvo {
 
+// What tells a file from another file, and from its own earlier contents:
+// device, inode, size, last modification and last status change (all zero
+// when the system cannot say).
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file at `path` (all zero when it cannot be read).
+FileIdentity identityOf(const std::string& path);
+
 class File {
 public:
     File() = default;
@@ -59,6 +76,7 @@ public:
     void rewind() { seek(0); }
     std::int64_t tell();
     std::int64_t size();  // moves to the end and back
+    FileIdentity identity();
     // Flushes and closes; returns false when a write or the flush failed.
     bool close();
     bool flush();

@@ -105,27 +105,30 @@ void readWordList(Dictionary& d, File& file) {
 
 bool Dictionary::load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
                       const std::int32_t* sampleCounts, TextReporter& report) {
+    DictionaryFiles files;
+    return openFiles(files, mainPath, shortPath, options, sampleCounts, report) && readWords(files, options, report);
+}
+
+bool Dictionary::openFiles(DictionaryFiles& files, const std::string* mainPath, const std::string* shortPath,
+                           std::int32_t options, const std::int32_t* sampleCounts, TextReporter& report) {
     words.clear();
-    wordHash.clear();
     charsets.clear();
     if (charsetIndex < 0 || charsetIndex >= kCharsetPairs) charsetIndex = 0;
-    if ((!mainPath && !shortPath) || !(options & OPTION_USE_DICTIONARY)) {
-        buildClasses(*this, options, 0);
-        return true;
-    }
+    files.useDictionary = (mainPath || shortPath) && (options & OPTION_USE_DICTIONARY);
+    if (!files.useDictionary) return true;
     if (!mainPath) {
         mainPath = shortPath;
         shortPath = nullptr;
     }
-    File mainFile = File::open(*mainPath, "rb");
-    if (!mainFile) {
+    files.main = File::open(*mainPath, "rb");
+    if (!files.main) {
         report.dictionaryNotOpened(*mainPath);
         return false;
     }
-    const std::int64_t mainLength = mainFile.size();
-    const std::int64_t headerNumber = readHeaderNumber(mainFile);
+    files.mainLength = files.main.size();
+    files.headerNumber = readHeaderNumber(files.main);
     std::int64_t scores[kCharsetPairs] = {};
-    readPairs(mainFile, charsets, scores, sampleCounts);
+    readPairs(files.main, charsets, scores, sampleCounts);
     if (sampleCounts) {
         int best = kFoldingPair;
         for (int k = kFirstOtherPair; k <= kLastOtherPair; ++k)
@@ -135,32 +138,41 @@ bool Dictionary::load(const std::string* mainPath, const std::string* shortPath,
     }
     if (!checkPairs(charsets, charsetIndex, *mainPath, report)) return false;
 
-    File shortFile;
-    std::int64_t shortLength = 0;
     if (shortPath) {
-        shortFile = File::open(*shortPath, "rb");
-        if (!shortFile) {
+        files.shortFile = File::open(*shortPath, "rb");
+        if (!files.shortFile) {
             report.dictionaryNotOpened(*shortPath);
             return false;
         }
-        shortLength = shortFile.size();
+        files.shortLength = files.shortFile.size();
+        files.shortPath = *shortPath;
     }
-    // Every word takes at most four bytes of storage per byte of its line.
-    const std::int64_t storage = 4 * (mainLength + shortLength) + 1024;
-    if (storage > (std::int64_t{1} << 31) || !words.allocateStorage(static_cast<std::size_t>(storage))) {
-        words.clear();
-        buildClasses(*this, options, headerNumber);
+    return true;
+}
+
+bool Dictionary::readWords(DictionaryFiles& files, std::int32_t options, TextReporter& report) {
+    if (!files.useDictionary) {
+        buildClasses(*this, options, 0);
         return true;
     }
-    if (shortPath) {
-        skipDictionaryLine(shortFile);
-        readPairs(shortFile, charsets, nullptr, nullptr);
-        if (!checkPairs(charsets, charsetIndex, *shortPath, report)) return false;
+    const bool hasShort = files.shortFile.isOpen();
+    // Every word takes at most four bytes of storage per byte of its line.
+    const std::int64_t storage = 4 * (files.mainLength + files.shortLength) + 1024;
+    if (storage > (std::int64_t{1} << 31) || !words.allocateStorage(static_cast<std::size_t>(storage))) {
+        words.clear();
+        buildClasses(*this, options, files.headerNumber);
+        return true;
     }
-    buildClasses(*this, options, headerNumber);
+    wordHash.clear();
+    if (hasShort) {
+        skipDictionaryLine(files.shortFile);
+        readPairs(files.shortFile, charsets, nullptr, nullptr);
+        if (!checkPairs(charsets, charsetIndex, files.shortPath, report)) return false;
+    }
+    buildClasses(*this, options, files.headerNumber);
     if (!words.allocateIndex(space.capacity)) return false;
-    if (shortPath) readWordList(*this, shortFile);
-    readWordList(*this, mainFile);
+    if (hasShort) readWordList(*this, files.shortFile);
+    readWordList(*this, files.main);
     if (charsetIndex == kTransliterationPair) charsets.clear();
     return true;
 }

@@ -17,6 +17,18 @@
 
 namespace korvo {
 
+// The files of one load between its two steps: opened, with the charset
+// pair chosen, and not yet read on.
+struct DictionaryFiles {
+    bool useDictionary = false;
+    File main;
+    File shortFile;  // not open without a short dictionary
+    std::string shortPath;
+    std::int64_t mainLength = 0;
+    std::int64_t shortLength = 0;
+    std::int64_t headerNumber = 0;
+};
+
 class Dictionary {
 public:
     // Loads the dictionaries for a stream coded with `options` (either path
@@ -28,6 +40,13 @@ public:
     // Returns false on failure, after reporting it.
     bool load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
               const std::int32_t* sampleCounts, TextReporter& report);
+    // The two steps of load(). openFiles opens the files, reads the main
+    // dictionary's charset pairs and chooses the pair: what tells this load
+    // from another of the same files. readWords reads the rest: the short
+    // dictionary's pairs, the byte classes, the codeword space and the words.
+    bool openFiles(DictionaryFiles& files, const std::string* mainPath, const std::string* shortPath,
+                   std::int32_t options, const std::int32_t* sampleCounts, TextReporter& report);
+    bool readWords(DictionaryFiles& files, std::int32_t options, TextReporter& report);
 
     CharsetTables charsets;
     int charsetIndex = 0;

@@ -70,8 +70,8 @@ void TextDecoder::outputStep(int x) {
 }
 
 void TextDecoder::decodeLiteral(int b) {
-    const CharsetTables& charsets = dictionary_.charsets;
-    const int cs = dictionary_.charsetIndex;
+    const CharsetTables& charsets = dictionary_->charsets;
+    const int cs = dictionary_->charsetIndex;
     const bool letter = (b >= 'a' && b <= 'z') || charsets.pair[cs].inLower(b);
     if (upperRun_ && !letter) {
         upperRun_ = false;
@@ -88,8 +88,8 @@ void TextDecoder::decodeLiteral(int b) {
 // The word number of the codeword that starts with b, or 0 when the body ends
 // inside it.
 std::int64_t TextDecoder::readWordNumber(int b) {
-    const std::int32_t* rank = dictionary_.classes.codeByteRank;
-    const CodewordSpace& space = dictionary_.space;
+    const std::int32_t* rank = dictionary_->classes.codeByteRank;
+    const CodewordSpace& space = dictionary_->space;
     const std::int64_t n1 = space.n1, n2 = space.n2, n3 = space.n3;
     const std::int64_t b2 = space.block2, b3 = space.block3;
     const std::int64_t s0 = rank[b];
@@ -117,8 +117,8 @@ std::int64_t TextDecoder::readWordNumber(int b) {
 }
 
 void TextDecoder::decodeCodeword(int b) {
-    const WordTable& words = dictionary_.words;
-    const CharsetTables& charsets = dictionary_.charsets;
+    const WordTable& words = dictionary_->words;
+    const CharsetTables& charsets = dictionary_->charsets;
     const std::int64_t w = readWordNumber(b);
     if (w < 1 || w >= words.wordCount || w >= words.indexSize()) {
         corrupt();
@@ -135,7 +135,7 @@ void TextDecoder::decodeCodeword(int b) {
     if (upperRun_)
         for (int i = 0; i < length; ++i)
             wordBuffer_[i] = static_cast<std::uint8_t>(charsets.upperIn(kFoldingPair, wordBuffer_[i]));
-    const int cs = dictionary_.charsetIndex;
+    const int cs = dictionary_->charsetIndex;
     for (int i = 0; i < length; ++i) emitChar(cs > kFoldingPair ? charsets.toPair(cs, wordBuffer_[i]) : wordBuffer_[i]);
     lookahead_ = takeBodyByte();
 }
@@ -169,15 +169,18 @@ bool TextDecoder::readHeader(File& source, std::int64_t& bytesRead) {
     if (options_ & OPTION_USE_DICTIONARY) {
         const int cs = source.getByte();
         if (cs < 0 || cs >= kCharsetPairs || !readTag(source, shortTag) || !readTag(source, mainTag)) return corrupt();
-        dictionary_.charsetIndex = cs;
+        charsetIndex_ = cs;
         headerLength = 9 + static_cast<std::int64_t>(shortTag.size()) + static_cast<std::int64_t>(mainTag.size());
     }
     const std::string shortPath = run_.dictionaryDirectory() + dictionaryFileName(shortTag, true);
     const std::string mainPath = run_.dictionaryDirectory() + dictionaryFileName(mainTag, false);
-    const bool loaded = dictionary_.load(mainTag.empty() ? nullptr : &mainPath, shortTag.empty() ? nullptr : &shortPath,
-                                         options_, nullptr, report_);
-    run_.loadEnded(dictionary_.charsets);
-    if (!loaded) {
+    const DictionaryLoad load = run_.dictionaries().load(mainTag.empty() ? nullptr : &mainPath,
+                                                       shortTag.empty() ? nullptr : &shortPath, options_, nullptr,
+                                                       charsetIndex_, report_);
+    dictionary_ = load.dictionary;
+    charsetIndex_ = dictionary_->charsetIndex;
+    run_.loadEnded(dictionary_->charsets);
+    if (!load.loaded) {
         // A complete stream whose dictionary is missing cannot be decoded; an
         // encoder that failed the same way left an incomplete one.
         status_ = streamLength == size ? DecodeStatus::DictionaryMissing : DecodeStatus::Undecodable;
@@ -230,11 +233,11 @@ void TextDecoder::decodeStep() {
         lookahead_ = takeBodyByte();
         return;
     }
-    if ((options_ & OPTION_USE_DICTIONARY) && dictionary_.classes.codeByte[b]) {
+    if ((options_ & OPTION_USE_DICTIONARY) && dictionary_->classes.codeByte[b]) {
         decodeCodeword(b);
         return;
     }
-    if (dictionary_.classes.escapeByte[b]) {
+    if (dictionary_->classes.escapeByte[b]) {
         switch (b) {
         case kEscapeCode: {
             firstUpperPending_ = false;

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/File.hpp"
 #include "textfilter/Dictionary.hpp"
+#include "textfilter/DictionaryCache.hpp"
 #include "textfilter/LineBreakModel.hpp"
 #include "textfilter/TextReporter.hpp"
 #include "textfilter/TextRun.hpp"
@@ -55,7 +57,11 @@ private:
     DecodeStatus status_ = DecodeStatus::Ok;
     Phase phase_ = Phase::NotStarted;
     std::int32_t options_ = 0;
-    Dictionary dictionary_;
+    // The stream's dictionary load, shared with the run's other streams;
+    // empty until the header is read. The charset pair the next load asks
+    // for (the header names it).
+    std::shared_ptr<const Dictionary> dictionary_ = std::make_shared<const Dictionary>();
+    int charsetIndex_ = 0;
     LineBreakModel lines_;
     bool tailReported_ = false;
 

@@ -50,17 +50,17 @@ struct Sampler {
 
     Sampler(const TextRun& run, File& file, TextDetection& detection)
         : run(run), file(file), options(detection.options), counts(detection.sampleByteCounts),
-          hits(run.catalog.names.size() + 1, 0) {}
+          hits(run.catalog().names.size() + 1, 0) {}
 
     int next() {
         ++samplePos;
         return file.getByte();
     }
     int lower(int b) const { return run.foldingCharsets.foldToLower(b); }
-    bool catalogueLetter(int b) const { return b >= 0 && b < 256 && run.catalog.letters[b]; }
+    bool catalogueLetter(int b) const { return b >= 0 && b < 256 && run.catalog().letters[b]; }
 
     void lookup() {
-        auto range = run.catalog.sampleIndex.equal_range(word);
+        auto range = run.catalog().sampleIndex.equal_range(word);
         for (auto it = range.first; it != range.second; ++it) {
             const std::size_t entry = static_cast<std::size_t>(it->second / kSampleIdsPerEntry);
             if (entry < hits.size()) hits[entry] += 1;
@@ -127,8 +127,8 @@ struct Sampler {
 int bestEntry(const TextRun& run, const std::vector<std::int64_t>& hits, bool shortOnes) {
     int best = -1;
     std::int64_t bestScore = 0;
-    for (std::size_t k = 0; k < run.catalog.names.size(); ++k) {
-        if (isShortDictionaryName(run.catalog.names[k]) != shortOnes) continue;
+    for (std::size_t k = 0; k < run.catalog().names.size(); ++k) {
+        if (isShortDictionaryName(run.catalog().names[k]) != shortOnes) continue;
         std::int64_t score = hits[k];
         if (shortOnes) score *= (static_cast<std::int32_t>(k) == run.previousShortDictIndex) ? 150 : 100;
         if (score > bestScore) {
@@ -182,9 +182,9 @@ std::int32_t detectText(File& file, int blockSize, int blockCount, TextRun& run)
     run.previousShortDictIndex = shortIndex;
     std::int64_t chosenHits = mainHits;
     if (shortIndex >= 0) chosenHits += s.hits[static_cast<std::size_t>(shortIndex)];
-    detection.mainTagLength = mainIndex >= 0 ? tagLength(run.catalog.names[static_cast<std::size_t>(mainIndex)], false) : 0;
+    detection.mainTagLength = mainIndex >= 0 ? tagLength(run.catalog().names[static_cast<std::size_t>(mainIndex)], false) : 0;
     detection.shortTagLength =
-        shortIndex >= 0 ? tagLength(run.catalog.names[static_cast<std::size_t>(shortIndex)], true) : 0;
+        shortIndex >= 0 ? tagLength(run.catalog().names[static_cast<std::size_t>(shortIndex)], true) : 0;
 
     if (s.controlCount > T) {
         options &= ~(OPTION_PURE_TEXT | OPTION_WORD_SURROUNDING_MODELING | OPTION_EOL_CODING);

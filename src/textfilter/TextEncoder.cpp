@@ -21,8 +21,8 @@ namespace {
 const std::string* chosenName(const TextRun& run, std::int32_t options, std::int32_t index, std::int32_t tagLength,
                               bool isShort) {
     if (!(options & OPTION_USE_DICTIONARY) || tagLength <= 0) return nullptr;
-    if (index < 0 || index >= static_cast<std::int32_t>(run.catalog.names.size())) return nullptr;
-    const std::string& name = run.catalog.names[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= static_cast<std::int32_t>(run.catalog().names.size())) return nullptr;
+    const std::string& name = run.catalog().names[static_cast<std::size_t>(index)];
     if (static_cast<std::size_t>(tagLength) + tagStart(isShort) + kDictionarySuffix.size() > name.size()) return nullptr;
     return &name;
 }
@@ -47,7 +47,6 @@ void TextEncoder::encode(File& input, File& output, std::int32_t inputSize) {
     const std::string mainPath = mainName ? run_.dictionaryDirectory() + *mainName : std::string();
     const std::string shortPath = shortName ? run_.dictionaryDirectory() + *shortName : std::string();
 
-    Dictionary dictionary;
     LineBreakModel lines;
     const std::int64_t start = output.tell();
     for (;;) {
@@ -56,10 +55,12 @@ void TextEncoder::encode(File& input, File& output, std::int32_t inputSize) {
         const OptionBytes bytes = encodeOptionBytes(options);
         output.putByte(bytes.first);
         output.putByte(bytes.second);
-        const bool loaded = dictionary.load(mainName ? &mainPath : nullptr, shortName ? &shortPath : nullptr, options,
-                                            detection.sampleByteCounts, report_);
-        run_.loadEnded(dictionary.charsets);
-        if (!loaded) return;
+        const DictionaryLoad load = run_.dictionaries().load(mainName ? &mainPath : nullptr,
+                                                           shortName ? &shortPath : nullptr, options,
+                                                           detection.sampleByteCounts, 0, report_);
+        run_.loadEnded(load.dictionary->charsets);
+        if (!load.loaded) return;
+        const Dictionary& dictionary = *load.dictionary;
         if (options & OPTION_USE_DICTIONARY) {
             output.putByte(dictionary.charsetIndex);
             putTag(output, shortName, true, shortTagLength);

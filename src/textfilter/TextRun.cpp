@@ -4,12 +4,13 @@
 
 namespace korvo {
 
-TextRun::TextRun(std::string dictionaryDirectory) : directory_(std::move(dictionaryDirectory)) {
+TextRun::TextRun(std::string dictionaryDirectory, DictionaryCache* shared)
+    : directory_(std::move(dictionaryDirectory)), dictionaries_(shared ? shared : &ownDictionaries_) {
     if (!directory_.empty() && directory_.back() != '/') directory_.push_back('/');
 }
 
 void TextRun::discoverDictionaries() {
-    if (catalog.sampleIndex.empty()) catalog.discover(directory_, foldingCharsets);
+    if (catalog_->sampleIndex.empty()) catalog_ = dictionaries_->discover(directory_, foldingCharsets);
 }
 
 void TextRun::streamDecoded(DecodeStatus status) {

@@ -13,9 +13,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "textfilter/CharsetTables.hpp"
+#include "textfilter/DictionaryCache.hpp"
 #include "textfilter/DictionaryCatalog.hpp"
 
 namespace korvo {
@@ -44,14 +46,25 @@ enum class DecodeStatus {
 class TextRun {
 public:
     // `dictionaryDirectory` is where the dictionaries are looked for; a '/'
-    // is added when it does not end with one.
-    explicit TextRun(std::string dictionaryDirectory = defaultDictionaryDirectory());
+    // is added when it does not end with one. The run keeps its dictionary
+    // loads and its catalogue in `shared` when given (which the caller keeps
+    // for other runs), else in a cache of its own.
+    explicit TextRun(std::string dictionaryDirectory = defaultDictionaryDirectory(),
+                     DictionaryCache* shared = nullptr);
+    TextRun(const TextRun&) = delete;
+    TextRun& operator=(const TextRun&) = delete;
 
     const std::string& dictionaryDirectory() const { return directory_; }
 
     // Builds the catalogue while it holds no sample word (so a directory
     // without dictionaries is searched again for the next file).
     void discoverDictionaries();
+    const DictionaryCatalog& catalog() const { return *catalog_; }
+
+    // Loads that later streams (and, with a shared cache, later runs) can
+    // share: they change nothing a file becomes, a shared load equals a fresh
+    // one.
+    DictionaryCache& dictionaries() { return *dictionaries_; }
 
     // Keeps the charset tables of a dictionary load that has just ended.
     void loadEnded(const CharsetTables& charsets) { foldingCharsets = charsets; }
@@ -65,13 +78,15 @@ public:
     // dictionary: the run ends with a failure.
     bool streamFailed() const { return corruptStreamMet_ || dictionaryMissingMet_; }
 
-    DictionaryCatalog catalog;
     TextDetection detection;
     std::int32_t previousShortDictIndex = -1;
     CharsetTables foldingCharsets;
 
 private:
     std::string directory_;
+    DictionaryCache ownDictionaries_;
+    DictionaryCache* dictionaries_;
+    std::shared_ptr<const DictionaryCatalog> catalog_ = std::make_shared<const DictionaryCatalog>();
     bool corruptStreamMet_ = false;
     bool dictionaryMissingMet_ = false;
 };

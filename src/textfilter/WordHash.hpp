@@ -30,7 +30,7 @@ public:
 
 private:
     bool sameWord(const WordTable& words, std::int32_t w, const std::uint8_t* bytes, int length) const;
-    // Allocated by the first clear() (every dictionary load clears), so a run
+    // Allocated by the first clear() (every load that reads words clears), so a run
     // that never loads a dictionary never holds the 8 MiB.
     std::vector<std::int32_t> slots_;
 };

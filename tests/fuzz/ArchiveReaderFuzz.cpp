@@ -110,7 +110,7 @@ int extractChecked(const std::vector<std::uint8_t>& archive, bool damaged) {
     korvo::fuzz::fs::create_symlink("../outside", scratch.work() / "l", ignored);
     korvo::fuzz::fs::create_directory_symlink("..", scratch.work() / "d", ignored);
 
-    const int code = korvo::fuzz::quietly([] { return korvo::runKorvo({"archive.kv"}); });
+    const int code = korvo::fuzz::quietly([] { return korvo::fuzz::runProgram({"archive.kv"}); });
 
     if (scratch.escaped()) {
         std::fprintf(stderr, "a file was written outside the working directory\n");

@@ -1,10 +1,12 @@
 // Shared helpers of the fuzz targets: a quiet process (standard output goes
 // to /dev/null), a fresh scratch directory per input that the target works
 // in and that is removed afterwards, and a bound on the size of any file the
-// process writes. Only the blocks of the model tables are kept between
-// inputs (cleared when handed out again); nothing else is reset: the engine
-// keeps no state of its own between runs, so state that leaks from one input
-// into the next is a finding (see tests/fuzz/regressions/).
+// process writes. Only the blocks of the model tables (cleared when handed
+// out again) and the dictionary cache (loads of the shipped dictionaries and
+// their catalogue, which no input changes) are kept between inputs; nothing
+// else is reset: the engine keeps no state of its own between runs, so state
+// that leaks from one input into the next is a finding (see
+// tests/fuzz/regressions/).
 #pragma once
 
 #include <fcntl.h>
@@ -24,7 +26,9 @@
 #include <utility>
 #include <vector>
 
+#include "cli/Program.hpp"
 #include "model/ModelArray.hpp"
+#include "textfilter/DictionaryCache.hpp"
 
 // The sanitizers' runtime, present in the libFuzzer build and in a replay
 // build with the sanitizers; a plain replay build has none.
@@ -52,20 +56,22 @@ inline int& savedStandardError() {
 
 // The model tables of a level, kept between inputs: every run creates the
 // same tables, and mapping them afresh (the kernel zeroing each page as the
-// run first touches it) cost more than the coding of a small input. A block
-// given back is kept by its size and cleared when it is handed out again.
+// run first touches it, for the allocator's large blocks too) cost more
+// than the coding of a small input. A block given back is kept by its size
+// and cleared when it is handed out again (unless its owner sets every
+// element itself).
 inline std::vector<std::pair<std::size_t, void*>>& keptTables() {
     static std::vector<std::pair<std::size_t, void*>> kept;
     return kept;
 }
 
-inline void* obtainTable(std::size_t bytes) {
+inline void* obtainTable(std::size_t bytes, bool zeroed) {
     auto& kept = keptTables();
     for (auto it = kept.begin(); it != kept.end(); ++it) {
         if (it->first != bytes) continue;
         void* block = it->second;
         kept.erase(it);
-        std::memset(block, 0, bytes);
+        if (zeroed) std::memset(block, 0, bytes);
         return block;
     }
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -74,8 +80,21 @@ inline void* obtainTable(std::size_t bytes) {
 
 inline void giveTable(void* block, std::size_t bytes) { keptTables().emplace_back(bytes, block); }
 
+// The dictionary loads and the catalogue every input's runs share: reading
+// the dictionaries again for each run cost more than coding a small input.
+inline korvo::DictionaryCache& sharedDictionaries() {
+    static korvo::DictionaryCache cache;
+    return cache;
+}
+
+// Runs the whole program in-process, sharing the dictionary cache.
+inline int runProgram(const std::vector<std::string>& arguments) {
+    return korvo::runKorvo(arguments, &sharedDictionaries());
+}
+
 inline void keepTablesBetweenRuns() {
-    static const korvo::TableMemory memory{obtainTable, giveTable};
+    // From 64 KiB up: below, a table costs its allocator little.
+    static const korvo::TableMemory memory{obtainTable, giveTable, std::int64_t{64} << 10};
     korvo::tableMemoryProvider() = &memory;
 }
 

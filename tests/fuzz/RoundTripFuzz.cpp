@@ -1,15 +1,18 @@
 // Fuzz target: the compressor. The input describes one to three files; they
 // are archived in-process at level 0, 1 or 2 and the archive is extracted in
-// another directory, then compared in place. Properties: both runs succeed,
-// no temporary archive is left behind, every file comes back byte for byte,
-// and the comparison run finds every file identical.
+// another directory, then (at level 0) compared in place. Properties: the
+// runs succeed, no temporary archive is left behind, every file comes back
+// byte for byte, and the comparison run finds every file identical.
 //
 // Input layout: byte 0 = level (low 2 bits, 3 taken as 2), file count (bits
 // 2-3, 0 taken as 1) and the name family (bits 4-5: ".txt", no extension,
 // ".tar" which keeps text detection away, ".exe"); the rest is cut into
 // that many files of nearly equal length. At levels 1 and 2, where every
-// byte goes through the models (three runs per input), inputs of more than
-// 1 KiB of file bytes are skipped; level 0 takes inputs of any length.
+// byte goes through the models, inputs of more than 1 KiB of file bytes are
+// skipped, and the comparison is left to level 0: it decodes as extraction
+// does, and every filter and the text transform run at level 0 as well, so
+// a third coding would add time and no code path. Level 0 takes inputs of
+// any length.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::current_path(in);
     std::vector<std::string> args{std::string("-").append(std::to_string(level)), "../archive.kv"};
     args.insert(args.end(), names.begin(), names.end());
-    if (korvo::fuzz::quietly([&] { return korvo::runKorvo(args); }) != 0) fail("compression failed");
+    if (korvo::fuzz::quietly([&] { return korvo::fuzz::runProgram(args); }) != 0) fail("compression failed");
     for (const auto& entry : fs::directory_iterator(scratch.work())) {
         const std::string name = entry.path().filename().string();
         if (name != "in" && name != "out" && name != "archive.kv") fail("left behind: " + name);
@@ -74,13 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!fs::exists(scratch.work() / "archive.kv")) fail("no archive");
 
     fs::current_path(out);
-    if (korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }) != 0) fail("extraction failed");
+    if (korvo::fuzz::quietly([] { return korvo::fuzz::runProgram({"../archive.kv"}); }) != 0) fail("extraction failed");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (korvo::fuzz::readBytes(out / names[i]) != contents[i]) fail("file differs: " + names[i]);
     }
+    if (level > 0) {
+        if (scratch.escaped()) fail("file written outside the working directory");
+        return 0;
+    }
     fs::current_path(in);
     const fs::path report = scratch.outer() / "compare.out";
-    if (korvo::fuzz::withStdoutTo(report, [] { return korvo::fuzz::quietly([] { return korvo::runKorvo({"../archive.kv"}); }); }) != 0)
+    if (korvo::fuzz::withStdoutTo(report, [] { return korvo::fuzz::quietly([] { return korvo::fuzz::runProgram({"../archive.kv"}); }); }) != 0)
         fail("comparison failed");
     const std::string output = korvo::fuzz::readBytes(report);
     std::size_t identical = 0;

@@ -34,7 +34,7 @@ void fail(const char* what, long long a, long long b, long long c = 0) {
 // The run of one input, as a fresh process would have it.
 struct Run {
     korvo::CodingState state;
-    korvo::TextRun text;
+    korvo::TextRun text{korvo::defaultDictionaryDirectory(), &korvo::fuzz::sharedDictionaries()};
     korvo::testing::RecordingFilterReporter report;
     korvo::FilterContext context{state, text, report};
 };

@@ -105,25 +105,27 @@ TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
     }
 }
 
-// An installed provider hands out the large blocks and takes each back with
-// the size it was obtained with; small tables never reach it.
+// An installed provider hands out the blocks from its smallest size up and
+// takes each back with the size it was obtained with; smaller tables never
+// reach it.
 std::vector<std::pair<char, std::size_t>> providerCalls;
 alignas(64) unsigned char providedBlock[(std::size_t{2} << 20) + 64];
 
 TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
     static const TableMemory recording{
-        [](std::size_t bytes) -> void* {
+        [](std::size_t bytes, bool) -> void* {
             providerCalls.emplace_back('o', bytes);
             return bytes <= sizeof providedBlock ? providedBlock : nullptr;
         },
         [](void* block, std::size_t bytes) {
             EXPECT_EQ(block, providedBlock);
             providerCalls.emplace_back('g', bytes);
-        }};
+        },
+        std::int64_t{1} << 20};
     providerCalls.clear();
     tableMemoryProvider() = &recording;
     {
-        ModelArray<std::uint16_t> small(1000);
+        ModelArray<std::uint16_t> small((std::int64_t{1} << 19) - 1);
         ModelArray<std::uint16_t> large(std::int64_t{1} << 20, 64);
         EXPECT_EQ(large.block(), providedBlock);
         ModelArray<std::uint16_t> moved(std::move(large));

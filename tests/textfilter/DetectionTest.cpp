@@ -89,7 +89,7 @@ protected:
     }
     void useDictionaries() {
         text.run().discoverDictionaries();
-        ASSERT_FALSE(text.run().catalog.sampleIndex.empty());
+        ASSERT_FALSE(text.run().catalog().sampleIndex.empty());
     }
     const TextDetection& detection() { return text.detection(); }
     ScratchDirectory dir;

@@ -239,7 +239,7 @@ TEST_F(DictionaryTest, DiscoveryCatalogueAndSampleIndex) {
     dir.write("tvx-b.dic", dictionaryFile(2, pairs, {"b\xe4r", "und", "h\xe4"}));
     TextRun run(dir.path());
     run.discoverDictionaries();
-    const DictionaryCatalog& catalog = run.catalog;
+    const DictionaryCatalog& catalog = run.catalog();
     ASSERT_EQ(catalog.names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic"}));
     EXPECT_TRUE(catalog.letters[0xE4]);
     EXPECT_TRUE(catalog.letters[0x84]);
@@ -258,7 +258,7 @@ TEST_F(DictionaryTest, DiscoveryReadsAtMost250WordsAndNoVariantsOfThe250th) {
     dir.write("tvx-n.dic", dictionaryFile(300, {{"\xc4", "\xe4"}, {"\x8e", "\x84"}}, words));
     TextRun run(dir.path());
     run.discoverDictionaries();
-    const SampleIndex& index = run.catalog.sampleIndex;
+    const SampleIndex& index = run.catalog().sampleIndex;
     EXPECT_EQ(index.size(), 250u + 249u);
     EXPECT_EQ(index.count(words[249]), 1u);
     EXPECT_EQ(index.count(words[250]), 0u);

@@ -143,7 +143,7 @@ protected:
         EXPECT_TRUE(options & OPTION_USE_DICTIONARY) << what;
         EXPECT_TRUE(options & OPTION_PURE_TEXT) << what;
         if (detection.mainDictIndex >= 0) {
-            EXPECT_EQ(text.run().catalog.names[static_cast<std::size_t>(detection.mainDictIndex)], expectedName) << what;
+            EXPECT_EQ(text.run().catalog().names[static_cast<std::size_t>(detection.mainDictIndex)], expectedName) << what;
         } else {
             ADD_FAILURE() << what << ": no main dictionary";
         }

@@ -129,7 +129,7 @@ TEST(RoundTripTest, GeneratedProseWithShippedDictionaries) {
     text.detect(prose);
     EXPECT_TRUE(text.detection().options & OPTION_USE_DICTIONARY);
     roundTripsWithShippedDictionaries(text, prose, "prose");
-    EXPECT_FALSE(text.run().catalog.sampleIndex.empty());
+    EXPECT_FALSE(text.run().catalog().sampleIndex.empty());
 }
 
 TEST(RoundTripTest, CorpusTextsWithShippedDictionaries) {
@@ -138,7 +138,7 @@ TEST(RoundTripTest, CorpusTextsWithShippedDictionaries) {
         KORVO_REQUIRE_CORPUS(path, name);
         roundTripsWithShippedDictionaries(text, readWholeFile(path.string()), name);
     }
-    EXPECT_FALSE(text.run().catalog.sampleIndex.empty());
+    EXPECT_FALSE(text.run().catalog().sampleIndex.empty());
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ Bytes TextSession::encodeWith(std::int32_t options, const Bytes& input) {
 void TextSession::chooseMainDictionary(std::int32_t index) {
     TextDetection& d = run_->detection;
     d.mainDictIndex = index;
-    d.mainTagLength = tagLength(run_->catalog.names[static_cast<std::size_t>(index)], false);
+    d.mainTagLength = tagLength(run_->catalog().names[static_cast<std::size_t>(index)], false);
     d.shortDictIndex = -1;
     d.shortTagLength = 0;
 }
