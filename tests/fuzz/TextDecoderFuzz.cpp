@@ -8,11 +8,14 @@
 //   0x80 and above: the rest is a file. When text detection takes it as text
 //     it is encoded and decoded again, and the decoder must give back every
 //     byte and read exactly what the encoder wrote (a failure here is not
-//     seen by a user: the file is stored untransformed, less well).
+//     seen by a user: the file is stored untransformed, less well). The one
+//     loss the transform has by definition ends the check: a NUL right
+//     after a line feed under the line-feed space rule.
 // Dictionaries are read from TextFilter/ beside the target.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "RecordingFilterReporter.hpp"
 #include "filters/ClassifyFile.hpp"
@@ -20,6 +23,8 @@
 #include "fuzz/FuzzSupport.hpp"
 #include "model/CodingState.hpp"
 #include "platform/File.hpp"
+#include "textfilter/OptionBytes.hpp"
+#include "textfilter/TextOptions.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace {
@@ -56,6 +61,18 @@ void decodeStream(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+// True when the stream's option bytes hold the line-feed space rule; the
+// stream is left at its start.
+bool lineFeedSpaceRuleIn(korvo::File& stream) {
+    stream.seek(4);
+    const int first = stream.getByte();
+    const int second = stream.getByte();
+    stream.rewind();
+    if (first < 0 || second < 0) return false;
+    const std::optional<std::int32_t> options = korvo::decodeOptionBytes(first, second);
+    return options && (*options & korvo::OPTION_LF_SPACE_SWAP);
+}
+
 void roundTrip(const std::uint8_t* data, std::size_t size) {
     korvo::fuzz::Scratch scratch;
     korvo::fuzz::writeBytes("t.txt", data, size);
@@ -73,11 +90,19 @@ void roundTrip(const std::uint8_t* data, std::size_t size) {
     const std::int64_t written = stream.tell();
     stream.rewind();
     input.rewind();
+    const bool lineFeedSpaceRule = lineFeedSpaceRuleIn(stream);
     filter.verifyFrom(stream);
+    bool afterLineFeed = false;  // the bytes before are a line feed and NULs
     for (std::int32_t i = 0; i < length; ++i) {
         const int b = input.getByte();
         const int d = filter.decode();
+        // Under the line-feed space rule the transform drops a NUL that
+        // follows a line feed (the first difference shows at the end of the
+        // NULs there); verification sees it and the file is stored
+        // untransformed. Any other difference is a finding.
+        if (b != d && b == 0 && afterLineFeed && lineFeedSpaceRule) return;
         if (b != d) fail("decoding differs (offset, file, decoded)", i, b, d);
+        afterLineFeed = b == '\n' || (b == 0 && afterLineFeed);
     }
     // An empty file is never decoded, so its stream is never read.
     if (length > 0 && filter.bytesRead != written) fail("bytes read / written", filter.bytesRead, written);
