@@ -1,5 +1,6 @@
 #include "model/ContextMap.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -44,6 +45,7 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       buckets_(memoryBytes, 64, Paging::HugeForLargeInput),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
+      prefetchMask_(bucketMask_),
       contexts_(contexts),
       slots_(contexts),
       bases_(contexts),
@@ -59,10 +61,51 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         runs_[i] = kFirstSlot + 3;
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
+    if (const std::uint32_t pool = poolBuckets(state.fileSize, contexts, bucketMask_ + 1); pool > 0) {
+        pool_.create(pool);
+        table_ = pool_.data();
+        prefetchMask_ = 0;
+        pooled_ = true;
+    }
+}
+
+std::uint32_t ContextMap::poolBuckets(std::int64_t inputBytes, int contexts, std::uint32_t tableBuckets) {
+    // A byte's lookups (three per context, two more when a context spells
+    // its byte) must all find room: the pool is left at a byte's start when
+    // fewer slots than that are free.
+    const std::int64_t byteLookups = 5 * std::int64_t{contexts};
+    const std::int64_t forced = TablePaging::forcedPoolBuckets;
+    if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(std::max(forced, byteLookups + 1));
+    if (inputBytes <= 0) return 0;
+    // An input uses about one new bucket per context and byte (less as
+    // contexts recur): room for two. Beyond a quarter of the table's buckets
+    // the input touches most of the table's pages anyway.
+    const std::int64_t wanted = inputBytes * contexts * 2 + byteLookups + 1;
+    return wanted <= tableBuckets / 4 ? static_cast<std::uint32_t>(wanted) : 0;
+}
+
+void ContextMap::leavePool() {
+    std::uint8_t* const table = buckets_.data();
+    pool_.moveInto(table);
+    const auto moved = [this](std::uint32_t offset) {
+        return pool_.bucketOf(offset / 64) * 64 + offset % 64;
+    };
+    for (int i = 0; i < contexts_; ++i) {
+        if (slots_[i] != kNone) slots_[i] = moved(slots_[i]);
+        bases_[i] = moved(bases_[i]);
+        runs_[i] = moved(runs_[i]);
+    }
+    pool_.release();
+    table_ = table;
+    prefetchMask_ = bucketMask_;
+    pooled_ = false;
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    const std::uint32_t start = (bucketNumber & bucketMask_) * 64;
+    std::uint32_t b = bucketNumber & bucketMask_;
+    if (pooled_) [[unlikely]]
+        b = pool_.slotOf(b);
+    const std::uint32_t start = b * 64;
     std::uint8_t* bucket = table_ + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
@@ -107,6 +150,7 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 
 int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
+    if (pooled_ && p == 0 && pool_.freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
     const int seen = (p == 0 || p == 2 || p == 5) ? mixAtLookup(mixer) : mixInsideSlots(mixer);
     mixer.added(kInputsPerContext * setCount_);
     if (p == 7) setCount_ = 0;
@@ -207,7 +251,7 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int p = state_.bitPosition;
     const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
                                                               : 3u + static_cast<std::uint32_t>(c0 & 3);
-    const InsideWalk walk{table_,         bucketMask_,   slots_.data(),
+    const InsideWalk walk{table_,         prefetchMask_, slots_.data(),
                           bases_.data(),  runs_.data(),  hashes_.data(),
                           stateMapEntries_.data(), stateMapContexts_.get(), runMagnitudes_,
                           mixer.nextInputs(), setCount_, state_.lastBit,

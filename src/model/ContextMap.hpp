@@ -9,10 +9,15 @@
 // group of a context in its own slot; the slot of bits 7-6 also carries the
 // context's run record. New contexts take a slot for bits 5-0 only when they
 // recur (the pending update writes those slots then).
+//
+// For an input much smaller than the table the buckets start in a
+// BucketPool, moved into the table when the pool runs low (at a byte's
+// start, so that no slot offset held within a byte goes stale).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -65,15 +70,27 @@ public:
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
 
+    // Buckets of the pool a map of `tableBuckets` buckets and K contexts
+    // starts with for an input of `inputBytes` bytes; 0 for none.
+    static std::uint32_t poolBuckets(std::int64_t inputBytes, int contexts, std::uint32_t tableBuckets);
+    bool pooled() const { return pooled_; }
+
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
-        __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & bucketMask_) * 64, 1);
+        __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & prefetchMask_) * 64, 1);
     }
+    // Moves the pooled buckets into the table and every slot offset with them.
+    void leavePool();
 
     CodingState& state_;
     ModelArray<std::uint8_t> buckets_;
     std::uint8_t* table_;
     std::uint32_t bucketMask_;
+    // The bucket mask for prefetches: 0 while pooled (a pooled bucket's
+    // place is known only through the pool's map).
+    std::uint32_t prefetchMask_;
+    bool pooled_ = false;
+    BucketPool pool_;
     int contexts_;
     ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
     ModelArray<std::uint32_t> bases_;   // slot found by the last lookup

@@ -46,6 +46,9 @@ struct TablePaging {
     // About four input bytes per 4 KiB page of the table: each byte makes
     // several lookups, so by then nearly every page has been touched.
     static bool hugePagesPay(std::int64_t tableBytes) { return expectedInput >= tableBytes / 1024; }
+    // For tests: a positive value starts every context map in a bucket pool
+    // of that many buckets whatever the input, a negative one in none.
+    static inline std::int64_t forcedPoolBuckets = 0;
 };
 
 // Where the large tables come from. By default each is mapped from the

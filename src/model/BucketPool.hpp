@@ -1,0 +1,90 @@
+// BucketPool: where the 64-byte buckets of a large hashed table live while
+// the input is small. A small input uses few of the table's buckets, but they
+// lie anywhere in it, so nearly each one would make a page of its own
+// resident (and cost two page faults: the read maps the zero page, the first
+// write faults again). The pool keeps them side by side instead, in the order
+// they are first used, and finds them through an open-addressing map from
+// bucket number to pool slot.
+//
+// When the pool runs out, its owner moves every pooled bucket to its place in
+// the table (moveInto) and addresses the table directly from then on: only
+// where a bucket lives changes, never what it holds. A new slot is zero, like
+// a bucket never used; slot 0 holds bucket 0 from the start.
+//
+// The pool, its map and the slot owners are created once; claiming a slot
+// allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/ModelArray.hpp"
+
+namespace korvo {
+
+class BucketPool {
+public:
+    static constexpr int kBucketBytes = 64;
+
+    // Room for `capacity` buckets (at least 1: slot 0).
+    void create(std::uint32_t capacity) {
+        int bits = 1;
+        while ((std::uint64_t{1} << bits) < 2 * std::uint64_t{capacity}) ++bits;
+        buckets_.create(std::int64_t{capacity} * kBucketBytes, kBucketBytes);
+        owners_.create(capacity);
+        map_.create(std::int64_t{1} << bits);
+        mapShift_ = 32 - bits;
+        mapMask_ = (std::uint32_t{1} << bits) - 1;
+        capacity_ = capacity;
+        used_ = 1;
+    }
+    // Frees the pool (after moveInto).
+    void release() {
+        buckets_ = ModelArray<std::uint8_t>();
+        owners_ = ModelArray<std::uint32_t>();
+        map_ = ModelArray<std::uint64_t>();
+        capacity_ = 0;
+        used_ = 0;
+    }
+
+    std::uint8_t* data() { return buckets_.data(); }
+    std::uint32_t freeSlots() const { return capacity_ - used_; }
+    std::uint32_t usedSlots() const { return used_; }
+
+    // The slot of bucket b, claimed when b is new; a slot must be free.
+    std::uint32_t slotOf(std::uint32_t b) {
+        if (b == 0) return 0;
+        std::uint32_t i = (b * 0x9E3779B1u) >> mapShift_;
+        for (;;) {
+            const std::uint64_t e = map_[i];
+            if (e == 0) break;
+            if (static_cast<std::uint32_t>(e >> 32) == b) return static_cast<std::uint32_t>(e);
+            i = (i + 1) & mapMask_;
+        }
+        const std::uint32_t s = used_++;
+        map_[i] = (std::uint64_t{b} << 32) | s;
+        owners_[s] = b;
+        // The slot's page, when new, is first touched by a write: one fault.
+        buckets_[std::size_t{s} * kBucketBytes] = 0;
+        return s;
+    }
+    std::uint32_t bucketOf(std::uint32_t slot) const { return owners_[slot]; }
+
+    // Copies every pooled bucket to its place in `table`.
+    void moveInto(std::uint8_t* table) const {
+        for (std::uint32_t s = 0; s < used_; ++s)
+            std::memcpy(table + std::size_t{owners_[s]} * kBucketBytes, buckets_.data() + std::size_t{s} * kBucketBytes,
+                        kBucketBytes);
+    }
+
+private:
+    ModelArray<std::uint8_t> buckets_;
+    ModelArray<std::uint32_t> owners_;  // bucket number of each slot
+    ModelArray<std::uint64_t> map_;     // bucket << 32 | slot; 0 is free (bucket 0 is never in it)
+    int mapShift_ = 32;
+    std::uint32_t mapMask_ = 0;
+    std::uint32_t capacity_ = 0;
+    std::uint32_t used_ = 0;
+};
+
+}  // namespace korvo
