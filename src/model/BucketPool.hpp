@@ -1,10 +1,11 @@
-// BucketPool: where the 64-byte buckets of a large hashed table live while
-// the input is small. A small input uses few of the table's buckets, but they
-// lie anywhere in it, so nearly each one would make a page of its own
-// resident (and cost two page faults: the read maps the zero page, the first
-// write faults again). The pool keeps them side by side instead, in the order
+// BucketPool: where the buckets of a large hashed table (the fixed-size
+// groups of bytes a lookup searches) live while the input is small. A small
+// input uses few of the table's buckets, but they lie anywhere in it, so
+// nearly each one would make a page of its own resident (and cost two page
+// faults: the read maps the zero page, the first write faults again). The pool keeps them side by side instead, in the order
 // they are first used, and finds them through an open-addressing map from
-// bucket number to pool slot.
+// bucket number to pool slot (which holds the slot only: the slot's owner
+// names its bucket, in a dense array that stays in cache).
 //
 // When the pool runs out, its owner moves every pooled bucket to its place in
 // the table (moveInto) and addresses the table directly from then on: only
@@ -12,7 +13,7 @@
 // a bucket never used; slot 0 holds bucket 0 from the start.
 //
 // The pool, its map and the slot owners are created once; claiming a slot
-// allocates nothing.
+// allocates nothing. They are not booked: the table is, whole.
 #pragma once
 
 #include <cstdint>
@@ -22,17 +23,17 @@
 
 namespace korvo {
 
+template <int kBucketBytes>
 class BucketPool {
 public:
-    static constexpr int kBucketBytes = 64;
 
     // Room for `capacity` buckets (at least 1: slot 0).
     void create(std::uint32_t capacity) {
         int bits = 1;
         while ((std::uint64_t{1} << bits) < 2 * std::uint64_t{capacity}) ++bits;
-        buckets_.create(std::int64_t{capacity} * kBucketBytes, kBucketBytes);
-        owners_.create(capacity);
-        map_.create(std::int64_t{1} << bits);
+        buckets_.create(std::int64_t{capacity} * kBucketBytes, 64, Paging::Plain, Booking::StandIn);
+        owners_.create(capacity, 0, Paging::Plain, Booking::StandIn);
+        map_.create(std::int64_t{1} << bits, 0, Paging::Plain, Booking::StandIn);
         mapShift_ = 32 - bits;
         mapMask_ = (std::uint32_t{1} << bits) - 1;
         capacity_ = capacity;
@@ -42,27 +43,22 @@ public:
     void release() {
         buckets_ = ModelArray<std::uint8_t>();
         owners_ = ModelArray<std::uint32_t>();
-        map_ = ModelArray<std::uint64_t>();
+        map_ = ModelArray<std::uint32_t>();
         capacity_ = 0;
         used_ = 0;
     }
 
     std::uint8_t* data() { return buckets_.data(); }
     std::uint32_t freeSlots() const { return capacity_ - used_; }
-    std::uint32_t usedSlots() const { return used_; }
 
     // The slot of bucket b, claimed when b is new; a slot must be free.
     std::uint32_t slotOf(std::uint32_t b) {
         if (b == 0) return 0;
         std::uint32_t i = (b * 0x9E3779B1u) >> mapShift_;
-        for (;;) {
-            const std::uint64_t e = map_[i];
-            if (e == 0) break;
-            if (static_cast<std::uint32_t>(e >> 32) == b) return static_cast<std::uint32_t>(e);
-            i = (i + 1) & mapMask_;
-        }
+        for (std::uint32_t s; (s = map_[i]) != 0; i = (i + 1) & mapMask_)
+            if (owners_[s] == b) return s;
         const std::uint32_t s = used_++;
-        map_[i] = (std::uint64_t{b} << 32) | s;
+        map_[i] = s;
         owners_[s] = b;
         // The slot's page, when new, is first touched by a write: one fault.
         buckets_[std::size_t{s} * kBucketBytes] = 0;
@@ -80,7 +76,7 @@ public:
 private:
     ModelArray<std::uint8_t> buckets_;
     ModelArray<std::uint32_t> owners_;  // bucket number of each slot
-    ModelArray<std::uint64_t> map_;     // bucket << 32 | slot; 0 is free (bucket 0 is never in it)
+    ModelArray<std::uint32_t> map_;     // slots by bucket hash; 0 is free (bucket 0 is never in it)
     int mapShift_ = 32;
     std::uint32_t mapMask_ = 0;
     std::uint32_t capacity_ = 0;

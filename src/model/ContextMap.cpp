@@ -77,11 +77,12 @@ std::uint32_t ContextMap::poolBuckets(std::int64_t inputBytes, int contexts, std
     const std::int64_t forced = TablePaging::forcedPoolBuckets;
     if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(std::max(forced, byteLookups + 1));
     if (inputBytes <= 0) return 0;
-    // An input uses about one new bucket per context and byte (less as
-    // contexts recur): room for two. Beyond a quarter of the table's buckets
-    // the input touches most of the table's pages anyway.
-    const std::int64_t wanted = inputBytes * contexts * 2 + byteLookups + 1;
-    return wanted <= tableBuckets / 4 ? static_cast<std::uint32_t>(wanted) : 0;
+    // Each context claims at most three new buckets per byte unless it
+    // spells a byte (which takes a context seen before): room for three.
+    // Text uses well under one. Beyond half the table's buckets the pool's
+    // pages and map would come near what the table itself makes resident.
+    const std::int64_t wanted = inputBytes * contexts * 3 + byteLookups + 1;
+    return wanted <= tableBuckets / 2 ? static_cast<std::uint32_t>(wanted) : 0;
 }
 
 void ContextMap::leavePool() {

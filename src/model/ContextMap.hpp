@@ -73,7 +73,6 @@ public:
     // Buckets of the pool a map of `tableBuckets` buckets and K contexts
     // starts with for an input of `inputBytes` bytes; 0 for none.
     static std::uint32_t poolBuckets(std::int64_t inputBytes, int contexts, std::uint32_t tableBuckets);
-    bool pooled() const { return pooled_; }
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
@@ -90,7 +89,7 @@ private:
     // place is known only through the pool's map).
     std::uint32_t prefetchMask_;
     bool pooled_ = false;
-    BucketPool pool_;
+    BucketPool<64> pool_;
     int contexts_;
     ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
     ModelArray<std::uint32_t> bases_;   // slot found by the last lookup

@@ -1,6 +1,7 @@
 // ModelArray: the zero-filled, optionally aligned container of every model
 // table. It books its size in the MemoryAccount when created and releases it
-// when destroyed; an allocation failure throws OutOfMemory.
+// when destroyed (unless it stands in for part of a booked table); an
+// allocation failure throws OutOfMemory.
 //
 // An aligned array allocates the element bytes plus the alignment and starts
 // at the first multiple of the alignment strictly above the block's start;
@@ -39,6 +40,14 @@ enum class Paging {
     HugeForLargeInput,  // huge pages when the expected input fills the table
 };
 
+// Whether an array books its bytes. A bucket pool does not: it holds, for a
+// small input, the few buckets of a table that is booked whole, and the
+// pages it makes resident are pages the table is spared.
+enum class Booking {
+    Booked,
+    StandIn,
+};
+
 struct TablePaging {
     // Bytes the run is expected to code (the first file's size, set by the
     // predictor before it creates its tables); 0 asks for no huge pages.
@@ -74,8 +83,9 @@ class ModelArray {
 
 public:
     ModelArray() = default;
-    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
-        create(count, alignment, paging);
+    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+                        Booking booking = Booking::Booked) {
+        create(count, alignment, paging, booking);
     }
     ModelArray(const ModelArray&) = delete;
     ModelArray& operator=(const ModelArray&) = delete;
@@ -89,12 +99,14 @@ public:
     }
     ~ModelArray() { destroy(); }
 
-    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain) {
+    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+                Booking booking = Booking::Booked) {
         destroy();
         if (count <= 0) return;
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
-        MemoryAccount::book(booked_);
+        counted_ = booking == Booking::Booked;
+        if (counted_) MemoryAccount::book(booked_);
         if (booked_ >= kMappedBytes && tableMemoryProvider()) {
             provider_ = tableMemoryProvider();
             block_ = provider_->obtain(static_cast<std::size_t>(booked_));
@@ -134,7 +146,7 @@ public:
     T* data() { return data_; }
     const T* data() const { return data_; }
     std::int64_t size() const { return count_; }
-    std::int64_t bookedBytes() const { return booked_; }
+    std::int64_t bookedBytes() const { return counted_ ? booked_ : 0; }
     // The block obtained from the allocator (the first element lies 1 to
     // alignment bytes above it in an aligned array).
     const void* block() const { return block_; }
@@ -150,8 +162,9 @@ private:
             } else {
                 std::free(block_);
             }
-            MemoryAccount::release(booked_);
+            if (counted_) MemoryAccount::release(booked_);
         }
+        counted_ = true;
         mapped_ = false;
         provider_ = nullptr;
         block_ = nullptr;
@@ -166,12 +179,14 @@ private:
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
+        counted_ = other.counted_;
         other.block_ = nullptr;
         other.mapped_ = false;
         other.provider_ = nullptr;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
+        other.counted_ = true;
     }
 
     static constexpr std::int64_t kMappedBytes = std::int64_t{2} << 20;
@@ -181,7 +196,8 @@ private:
     const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
-    std::int64_t booked_ = 0;
+    std::int64_t booked_ = 0;  // bytes of the block
+    bool counted_ = true;      // booked in the MemoryAccount
 };
 
 }  // namespace korvo

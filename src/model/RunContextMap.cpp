@@ -1,11 +1,43 @@
 #include "model/RunContextMap.hpp"
 
+#include <algorithm>
+
 namespace korvo {
+
+RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
+    : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {
+    if (const std::uint32_t groups = poolGroups(inputBytes, elements_.size() / 8); groups > 0) {
+        pool_.create(groups);
+        pooled_ = true;
+    }
+}
+
+std::uint32_t RunTable::poolGroups(std::int64_t inputBytes, std::int64_t tableGroups) {
+    const std::int64_t forced = TablePaging::forcedPoolBuckets;
+    if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(std::max<std::int64_t>(forced, 2));
+    if (inputBytes <= 0) return 0;
+    // One lookup per byte: room for every byte's group to be new.
+    const std::int64_t wanted = inputBytes + 2;
+    return wanted <= tableGroups / 2 ? static_cast<std::uint32_t>(wanted) : 0;
+}
+
+void RunTable::leavePool() {
+    pool_.moveInto(reinterpret_cast<std::uint8_t*>(elements_.data()));
+    pool_.release();
+    pooled_ = false;
+}
 
 RunElement* RunTable::lookup(std::uint32_t h) {
     const auto q = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
     const std::size_t g = (h * 8u) & static_cast<std::uint32_t>(elements_.size() - 1);
     RunElement* e = elements_.data() + g;
+    if (pooled_) [[unlikely]] {
+        if (pool_.freeSlots() == 0) {
+            leavePool();
+        } else {
+            e = reinterpret_cast<RunElement*>(pool_.data()) + std::size_t{pool_.slotOf(static_cast<std::uint32_t>(g / 8))} * 8;
+        }
+    }
     int j = 0;
     for (; j < 8; ++j) {
         if (e[j].count == 0) e[j].checksum = q;
