@@ -27,6 +27,22 @@ template <int kBucketBytes>
 class BucketPool {
 public:
 
+    // The slots a pool is given in front of a table of `tableBuckets`
+    // buckets, for an input of `inputBytes` bytes that claims at most
+    // `perByte` new buckets a byte and whose owner leaves the pool when fewer
+    // than `reserve` slots are free; 0 for no pool: the input's size is not
+    // known, or it could claim more than half the table's buckets (the
+    // pool's pages and map would come near what the table itself makes
+    // resident). TablePaging::forcedPoolBuckets overrides the choice.
+    static std::uint32_t capacityFor(std::int64_t inputBytes, std::int64_t perByte, std::int64_t reserve,
+                                     std::int64_t tableBuckets) {
+        const std::int64_t forced = TablePaging::forcedPoolBuckets;
+        if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(forced > reserve ? forced : reserve + 1);
+        if (inputBytes <= 0) return 0;
+        const std::int64_t wanted = inputBytes * perByte + reserve + 1;
+        return wanted <= tableBuckets / 2 ? static_cast<std::uint32_t>(wanted) : 0;
+    }
+
     // Room for `capacity` buckets (at least 1: slot 0).
     void create(std::uint32_t capacity) {
         int bits = 1;

@@ -1,6 +1,5 @@
 #include "model/ContextMap.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -61,28 +60,18 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         runs_[i] = kFirstSlot + 3;
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
-    if (const std::uint32_t pool = poolBuckets(state.fileSize, contexts, bucketMask_ + 1); pool > 0) {
+    // A byte's lookups (three per context, two more when a context spells
+    // its byte) must all find room: the pool is left at a byte's start when
+    // fewer slots than that are free. A context claims at most three new
+    // buckets a byte short of spelling (text claims well under one).
+    if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
+                                                               5 * std::int64_t{contexts}, bucketMask_ + 1);
+        pool > 0) {
         pool_.create(pool);
         table_ = pool_.data();
         prefetchMask_ = 0;
         pooled_ = true;
     }
-}
-
-std::uint32_t ContextMap::poolBuckets(std::int64_t inputBytes, int contexts, std::uint32_t tableBuckets) {
-    // A byte's lookups (three per context, two more when a context spells
-    // its byte) must all find room: the pool is left at a byte's start when
-    // fewer slots than that are free.
-    const std::int64_t byteLookups = 5 * std::int64_t{contexts};
-    const std::int64_t forced = TablePaging::forcedPoolBuckets;
-    if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(std::max(forced, byteLookups + 1));
-    if (inputBytes <= 0) return 0;
-    // Each context claims at most three new buckets per byte unless it
-    // spells a byte (which takes a context seen before): room for three.
-    // Text uses well under one. Beyond half the table's buckets the pool's
-    // pages and map would come near what the table itself makes resident.
-    const std::int64_t wanted = inputBytes * contexts * 3 + byteLookups + 1;
-    return wanted <= tableBuckets / 2 ? static_cast<std::uint32_t>(wanted) : 0;
 }
 
 void ContextMap::leavePool() {

@@ -70,10 +70,6 @@ public:
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
 
-    // Buckets of the pool a map of `tableBuckets` buckets and K contexts
-    // starts with for an input of `inputBytes` bytes; 0 for none.
-    static std::uint32_t poolBuckets(std::int64_t inputBytes, int contexts, std::uint32_t tableBuckets);
-
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
         __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & prefetchMask_) * 64, 1);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -25,8 +26,14 @@ public:
     std::int32_t pointer() const { return pointer_; }
 
 private:
+    // The table's entry i; for an input much smaller than the table the
+    // entries start in a BucketPool, moved into the table when it is full.
+    std::uint32_t& entry(std::uint32_t i);
+
     CodingState& state_;
     ModelArray<std::uint32_t> table_;
+    bool pooled_ = false;
+    BucketPool<4> pool_;
     std::uint32_t mask_;
     std::uint32_t hash_ = 0;
     int length_ = 0;

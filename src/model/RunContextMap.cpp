@@ -1,24 +1,15 @@
 #include "model/RunContextMap.hpp"
 
-#include <algorithm>
-
 namespace korvo {
 
 RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
     : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {
-    if (const std::uint32_t groups = poolGroups(inputBytes, elements_.size() / 8); groups > 0) {
+    // One lookup a byte; a full pool is left at the next lookup.
+    if (const std::uint32_t groups = BucketPool<kGroupBytes>::capacityFor(inputBytes, 1, 0, elements_.size() / 8);
+        groups > 0) {
         pool_.create(groups);
         pooled_ = true;
     }
-}
-
-std::uint32_t RunTable::poolGroups(std::int64_t inputBytes, std::int64_t tableGroups) {
-    const std::int64_t forced = TablePaging::forcedPoolBuckets;
-    if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(std::max<std::int64_t>(forced, 2));
-    if (inputBytes <= 0) return 0;
-    // One lookup per byte: room for every byte's group to be new.
-    const std::int64_t wanted = inputBytes + 2;
-    return wanted <= tableGroups / 2 ? static_cast<std::uint32_t>(wanted) : 0;
 }
 
 void RunTable::leavePool() {

@@ -35,10 +35,6 @@ public:
     const RunElement& at(std::int64_t i) const { return elements_[static_cast<std::size_t>(i)]; }
     RunElement& at(std::int64_t i) { return elements_[static_cast<std::size_t>(i)]; }
 
-    // Groups of the pool a table of `tableGroups` groups starts with for an
-    // input of `inputBytes` bytes; 0 for none.
-    static std::uint32_t poolGroups(std::int64_t inputBytes, std::int64_t tableGroups);
-
 private:
     void leavePool();
 

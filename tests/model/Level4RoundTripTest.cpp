@@ -113,11 +113,11 @@ TEST(Level4RoundTrip, X86SegmentSwitchesTheStreamType) {
     EXPECT_EQ(testing::codeRoundTrip(4, pieces).streamSegmentType, 2);
 }
 
-// The bucket pools of the context maps and run maps change where buckets
-// live, never what they hold: coded in pools that the input overflows at
-// once, part way or never, the stream is the one of tables addressed
-// directly from the start, and it decodes. The pieces make every level-4 map
-// look buckets up, the x86 map created mid-run included.
+// The bucket pools of the context maps, the run maps and the match model
+// change where buckets live, never what they hold: coded in pools that the
+// input overflows at once, part way or never, the stream is the one of
+// tables addressed directly from the start, and it decodes. The pieces make
+// every level-4 map look buckets up, the x86 map created mid-run included.
 TEST(Level4RoundTrip, BucketPoolsLeaveTheCodedStreamUnchanged) {
     const std::vector<CodedPiece> pieces = {{x86Segment(1500), 2, 1500},
                                             {{0}, 0, 0},
