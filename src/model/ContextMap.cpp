@@ -61,8 +61,8 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A byte's lookups (three per context, two more when a context spells
-    // its byte) must all find room: the pool is left at a byte's start when
-    // fewer slots than that are free. A context claims at most three new
+    // its byte) must all find room: the pool is left after a byte's last bit
+    // when fewer slots than that are free. A context claims at most three new
     // buckets a byte short of spelling (text claims well under one).
     if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
                                                                5 * std::int64_t{contexts}, bucketMask_ + 1);
@@ -92,9 +92,13 @@ void ContextMap::leavePool() {
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
+    return pooled_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
+}
+
+template <bool kPooled>
+std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
     std::uint32_t b = bucketNumber & bucketMask_;
-    if (pooled_) [[unlikely]]
-        b = pool_.slotOf(b);
+    if (kPooled) b = pool_.slotOf(b);
     const std::uint32_t start = b * 64;
     std::uint8_t* bucket = table_ + start;
     const auto q = static_cast<std::uint16_t>(checksum);
@@ -140,10 +144,13 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 
 int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
-    if (pooled_ && p == 0 && pool_.freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
-    const int seen = (p == 0 || p == 2 || p == 5) ? mixAtLookup(mixer) : mixInsideSlots(mixer);
+    const int seen = (p == 0 || p == 2 || p == 5) ? (pooled_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer))
+                                                  : mixInsideSlots(mixer);
     mixer.added(kInputsPerContext * setCount_);
-    if (p == 7) setCount_ = 0;
+    if (p == 7) {
+        setCount_ = 0;
+        if (pooled_ && pool_.freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+    }
     return seen;
 }
 
@@ -255,6 +262,7 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
 // at bit 0 a context seen once before spells its one follower into the slots
 // of bits 5-0, and the run record of the previous byte's context learns the
 // byte just completed.
+template <bool kPooled>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
@@ -279,7 +287,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
             slot = kNone;
         } else {
             const std::uint32_t h = hashes[i];
-            slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);
+            slot = lookupIn<kPooled>(h + static_cast<std::uint32_t>(c0), h >> 16);
             bases[i] = slot;
             if (p == 0) {
                 std::uint8_t* fresh = table + slot;
@@ -287,11 +295,11 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     // The context has been followed by one byte exactly once:
                     // spell that byte into its slots for bits 5-3 and 2-0.
                     const int b = fresh[4] + 256;
-                    std::uint8_t* a = table + lookup(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
+                    std::uint8_t* a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
                     a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
                     a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookup(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
+                    a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
                     a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
                     a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));

@@ -11,8 +11,8 @@
 // recur (the pending update writes those slots then).
 //
 // For an input much smaller than the table the buckets start in a
-// BucketPool, moved into the table when the pool runs low (at a byte's
-// start, so that no slot offset held within a byte goes stale).
+// BucketPool, moved into the table when the pool runs low (between bytes,
+// so that no slot offset held within a byte goes stale).
 #pragma once
 
 #include <cstdint>
@@ -69,6 +69,10 @@ public:
 
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
+    // The same, the bucket found in the pool or in the table: the per-bit
+    // path chooses once per bit, not per lookup.
+    template <bool kPooled>
+    std::uint32_t lookupIn(std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
@@ -93,6 +97,7 @@ private:
     ModelArray<std::uint32_t> runs_;    // run record of the context of this byte
     // The bits of the coming byte that look a slot up (0, 2 and 5) and the
     // others, which step inside the slots found.
+    template <bool kPooled>
     int mixAtLookup(Mixer& mixer);
     int mixInsideSlots(Mixer& mixer);
 

@@ -22,14 +22,11 @@ MatchModel::MatchModel(CodingState& state)
     }
 }
 
-std::uint32_t& MatchModel::entry(std::uint32_t i) {
-    if (pooled_) [[unlikely]] {
-        if (pool_.freeSlots() > 0)
-            return *reinterpret_cast<std::uint32_t*>(pool_.data() + std::size_t{pool_.slotOf(i)} * 4);
-        pool_.moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
-        pool_.release();
-        pooled_ = false;
-    }
+__attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
+    if (pool_.freeSlots() > 0) return *reinterpret_cast<std::uint32_t*>(pool_.data() + std::size_t{pool_.slotOf(i)} * 4);
+    pool_.moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
+    pool_.release();
+    pooled_ = false;
     return table_[i];
 }
 

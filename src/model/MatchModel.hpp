@@ -28,7 +28,8 @@ public:
 private:
     // The table's entry i; for an input much smaller than the table the
     // entries start in a BucketPool, moved into the table when it is full.
-    std::uint32_t& entry(std::uint32_t i);
+    std::uint32_t& entry(std::uint32_t i) { return pooled_ ? pooledEntry(i) : table_[i]; }
+    std::uint32_t& pooledEntry(std::uint32_t i);
 
     CodingState& state_;
     ModelArray<std::uint32_t> table_;

@@ -12,23 +12,19 @@ RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
     }
 }
 
-void RunTable::leavePool() {
+__attribute__((noinline)) RunElement* RunTable::pooledGroup(std::size_t g) {
+    if (pool_.freeSlots() > 0)
+        return reinterpret_cast<RunElement*>(pool_.data()) + std::size_t{pool_.slotOf(static_cast<std::uint32_t>(g / 8))} * 8;
     pool_.moveInto(reinterpret_cast<std::uint8_t*>(elements_.data()));
     pool_.release();
     pooled_ = false;
+    return elements_.data() + g;
 }
 
 RunElement* RunTable::lookup(std::uint32_t h) {
     const auto q = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
     const std::size_t g = (h * 8u) & static_cast<std::uint32_t>(elements_.size() - 1);
-    RunElement* e = elements_.data() + g;
-    if (pooled_) [[unlikely]] {
-        if (pool_.freeSlots() == 0) {
-            leavePool();
-        } else {
-            e = reinterpret_cast<RunElement*>(pool_.data()) + std::size_t{pool_.slotOf(static_cast<std::uint32_t>(g / 8))} * 8;
-        }
-    }
+    RunElement* e = pooled_ ? pooledGroup(g) : elements_.data() + g;
     int j = 0;
     for (; j < 8; ++j) {
         if (e[j].count == 0) e[j].checksum = q;

@@ -36,7 +36,9 @@ public:
     RunElement& at(std::int64_t i) { return elements_[static_cast<std::size_t>(i)]; }
 
 private:
-    void leavePool();
+    // The group starting at element g while pooled (leaving the pool first
+    // when it is full).
+    RunElement* pooledGroup(std::size_t g);
 
     ModelArray<RunElement> elements_;
     bool pooled_ = false;
