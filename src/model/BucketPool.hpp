@@ -2,10 +2,11 @@
 // groups of bytes a lookup searches) live while the input is small. A small
 // input uses few of the table's buckets, but they lie anywhere in it, so
 // nearly each one would make a page of its own resident (and cost two page
-// faults: the read maps the zero page, the first write faults again). The pool keeps them side by side instead, in the order
-// they are first used, and finds them through an open-addressing map from
-// bucket number to pool slot (which holds the slot only: the slot's owner
-// names its bucket, in a dense array that stays in cache).
+// faults: the read maps the zero page, the first write faults again). The
+// pool keeps them side by side instead, in the order they are first used,
+// and finds them through an open-addressing map from bucket number to pool
+// slot (the map holds the slot only: the slot's owner names its bucket, in a
+// dense array that stays in cache).
 //
 // When the pool runs out, its owner moves every pooled bucket to its place in
 // the table (moveInto) and addresses the table directly from then on: only
@@ -26,7 +27,6 @@ namespace korvo {
 template <int kBucketBytes>
 class BucketPool {
 public:
-
     // The slots a pool is given in front of a table of `tableBuckets`
     // buckets, for an input of `inputBytes` bytes that claims at most
     // `perByte` new buckets a byte and whose owner leaves the pool when fewer

@@ -89,7 +89,6 @@ private:
     // place is known only through the pool's map).
     std::uint32_t prefetchMask_;
     bool pooled_ = false;
-    BucketPool<64> pool_;
     int contexts_;
     ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
     ModelArray<std::uint32_t> bases_;   // slot found by the last lookup
@@ -107,6 +106,8 @@ private:
     std::unique_ptr<std::int32_t[]> stateMapContexts_;
     const std::int16_t* runMagnitudes_;
     int setCount_ = 0;
+    // Last: the members above are read on every bit.
+    BucketPool<64> pool_;
 };
 
 }  // namespace korvo

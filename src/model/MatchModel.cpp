@@ -23,7 +23,10 @@ MatchModel::MatchModel(CodingState& state)
 }
 
 __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
-    if (pool_.freeSlots() > 0) return *reinterpret_cast<std::uint32_t*>(pool_.data() + std::size_t{pool_.slotOf(i)} * 4);
+    if (pool_.freeSlots() > 0) {
+        const std::uint32_t slot = pool_.slotOf(i);
+        return *reinterpret_cast<std::uint32_t*>(pool_.data() + std::size_t{slot} * 4);
+    }
     pool_.moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
     pool_.release();
     pooled_ = false;

@@ -34,12 +34,12 @@ private:
     CodingState& state_;
     ModelArray<std::uint32_t> table_;
     bool pooled_ = false;
-    BucketPool<4> pool_;
     std::uint32_t mask_;
     std::uint32_t hash_ = 0;
     int length_ = 0;
     std::int32_t pointer_ = 0;
     int reported_ = 0;
+    BucketPool<4> pool_;
 };
 
 }  // namespace korvo

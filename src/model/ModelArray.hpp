@@ -193,11 +193,11 @@ private:
 
     void* block_ = nullptr;
     bool mapped_ = false;
+    bool counted_ = true;  // booked in the MemoryAccount
     const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
     std::int64_t booked_ = 0;  // bytes of the block
-    bool counted_ = true;      // booked in the MemoryAccount
 };
 
 }  // namespace korvo

@@ -13,8 +13,10 @@ RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
 }
 
 __attribute__((noinline)) RunElement* RunTable::pooledGroup(std::size_t g) {
-    if (pool_.freeSlots() > 0)
-        return reinterpret_cast<RunElement*>(pool_.data()) + std::size_t{pool_.slotOf(static_cast<std::uint32_t>(g / 8))} * 8;
+    if (pool_.freeSlots() > 0) {
+        const std::uint32_t slot = pool_.slotOf(static_cast<std::uint32_t>(g / 8));
+        return reinterpret_cast<RunElement*>(pool_.data()) + std::size_t{slot} * 8;
+    }
     pool_.moveInto(reinterpret_cast<std::uint8_t*>(elements_.data()));
     pool_.release();
     pooled_ = false;

@@ -72,8 +72,8 @@ public:
 
 private:
     CodingState& state_;
-    RunTable table_;
     RunElement* current_;
+    RunTable table_;
 };
 
 }  // namespace korvo
