@@ -31,16 +31,18 @@ public:
     // buckets, for an input of `inputBytes` bytes that claims at most
     // `perByte` new buckets a byte and whose owner leaves the pool when fewer
     // than `reserve` slots are free; 0 for no pool: the input's size is not
-    // known, or it could claim more than half the table's buckets (the
-    // pool's pages and map would come near what the table itself makes
-    // resident). TablePaging::forcedPoolBuckets overrides the choice.
+    // known, or the full pool (its buckets, owners and map, up to 20 bytes a
+    // slot besides the bucket) would take more than half the table's bytes,
+    // about what such an input makes resident of the table itself (and its
+    // lookups would pay the map for nothing). TablePaging::forcedPoolBuckets
+    // overrides the choice.
     static std::uint32_t capacityFor(std::int64_t inputBytes, std::int64_t perByte, std::int64_t reserve,
                                      std::int64_t tableBuckets) {
         const std::int64_t forced = TablePaging::forcedPoolBuckets;
         if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(forced > reserve ? forced : reserve + 1);
         if (inputBytes <= 0) return 0;
         const std::int64_t wanted = inputBytes * perByte + reserve + 1;
-        return wanted <= tableBuckets / 2 ? static_cast<std::uint32_t>(wanted) : 0;
+        return wanted * (kBucketBytes + 20) <= tableBuckets * kBucketBytes / 2 ? static_cast<std::uint32_t>(wanted) : 0;
     }
 
     // Room for `capacity` buckets (at least 1: slot 0).
@@ -54,14 +56,6 @@ public:
         mapMask_ = (std::uint32_t{1} << bits) - 1;
         capacity_ = capacity;
         used_ = 1;
-    }
-    // Frees the pool (after moveInto).
-    void release() {
-        buckets_ = ModelArray<std::uint8_t>();
-        owners_ = ModelArray<std::uint32_t>();
-        map_ = ModelArray<std::uint32_t>();
-        capacity_ = 0;
-        used_ = 0;
     }
 
     std::uint8_t* data() { return buckets_.data(); }

@@ -44,7 +44,6 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       buckets_(memoryBytes, 64, Paging::HugeForLargeInput),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
-      prefetchMask_(bucketMask_),
       contexts_(contexts),
       slots_(contexts),
       bases_(contexts),
@@ -67,38 +66,35 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
     if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
                                                                5 * std::int64_t{contexts}, bucketMask_ + 1);
         pool > 0) {
-        pool_.create(pool);
-        table_ = pool_.data();
-        prefetchMask_ = 0;
-        pooled_ = true;
+        pool_ = std::make_unique<BucketPool<64>>();
+        pool_->create(pool);
+        table_ = pool_->data();
     }
 }
 
 void ContextMap::leavePool() {
     std::uint8_t* const table = buckets_.data();
-    pool_.moveInto(table);
+    pool_->moveInto(table);
     const auto moved = [this](std::uint32_t offset) {
-        return pool_.bucketOf(offset / 64) * 64 + offset % 64;
+        return pool_->bucketOf(offset / 64) * 64 + offset % 64;
     };
     for (int i = 0; i < contexts_; ++i) {
         if (slots_[i] != kNone) slots_[i] = moved(slots_[i]);
         bases_[i] = moved(bases_[i]);
         runs_[i] = moved(runs_[i]);
     }
-    pool_.release();
+    pool_.reset();
     table_ = table;
-    prefetchMask_ = bucketMask_;
-    pooled_ = false;
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    return pooled_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
+    return pool_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
 }
 
 template <bool kPooled>
 std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
     std::uint32_t b = bucketNumber & bucketMask_;
-    if (kPooled) b = pool_.slotOf(b);
+    if (kPooled) b = pool_->slotOf(b);
     const std::uint32_t start = b * 64;
     std::uint8_t* bucket = table_ + start;
     const auto q = static_cast<std::uint16_t>(checksum);
@@ -144,12 +140,12 @@ std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t che
 
 int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
-    const int seen = (p == 0 || p == 2 || p == 5) ? (pooled_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer))
+    const int seen = (p == 0 || p == 2 || p == 5) ? (pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer))
                                                   : mixInsideSlots(mixer);
     mixer.added(kInputsPerContext * setCount_);
     if (p == 7) {
         setCount_ = 0;
-        if (pooled_ && pool_.freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+        if (pool_ && pool_->freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
     }
     return seen;
 }
@@ -248,7 +244,7 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int p = state_.bitPosition;
     const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
                                                               : 3u + static_cast<std::uint32_t>(c0 & 3);
-    const InsideWalk walk{table_,         prefetchMask_, slots_.data(),
+    const InsideWalk walk{table_,         bucketMask_,   slots_.data(),
                           bases_.data(),  runs_.data(),  hashes_.data(),
                           stateMapEntries_.data(), stateMapContexts_.get(), runMagnitudes_,
                           mixer.nextInputs(), setCount_, state_.lastBit,

@@ -76,7 +76,7 @@ public:
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
-        __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & prefetchMask_) * 64, 1);
+        __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & bucketMask_) * 64, 1);
     }
     // Moves the pooled buckets into the table and every slot offset with them.
     void leavePool();
@@ -85,10 +85,6 @@ private:
     ModelArray<std::uint8_t> buckets_;
     std::uint8_t* table_;
     std::uint32_t bucketMask_;
-    // The bucket mask for prefetches: 0 while pooled (a pooled bucket's
-    // place is known only through the pool's map).
-    std::uint32_t prefetchMask_;
-    bool pooled_ = false;
     int contexts_;
     ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
     ModelArray<std::uint32_t> bases_;   // slot found by the last lookup
@@ -106,8 +102,10 @@ private:
     std::unique_ptr<std::int32_t[]> stateMapContexts_;
     const std::int16_t* runMagnitudes_;
     int setCount_ = 0;
-    // Last: the members above are read on every bit.
-    BucketPool<64> pool_;
+    // The buckets while the input is small; none once left. While pooled,
+    // table_ is the pool's and the prefetches of buckets by number load
+    // addresses that mean nothing (harmless, and only for a small input).
+    std::unique_ptr<BucketPool<64>> pool_;
 };
 
 }  // namespace korvo

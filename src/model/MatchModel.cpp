@@ -17,19 +17,18 @@ MatchModel::MatchModel(CodingState& state)
       mask_(static_cast<std::uint32_t>(table_.size() - 1)) {
     // One entry a byte.
     if (const std::uint32_t entries = BucketPool<4>::capacityFor(state.fileSize, 1, 0, table_.size()); entries > 0) {
-        pool_.create(entries);
-        pooled_ = true;
+        pool_ = std::make_unique<BucketPool<4>>();
+        pool_->create(entries);
     }
 }
 
 __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
-    if (pool_.freeSlots() > 0) {
-        const std::uint32_t slot = pool_.slotOf(i);
-        return *reinterpret_cast<std::uint32_t*>(pool_.data() + std::size_t{slot} * 4);
+    if (pool_->freeSlots() > 0) {
+        const std::uint32_t slot = pool_->slotOf(i);
+        return *reinterpret_cast<std::uint32_t*>(pool_->data() + std::size_t{slot} * 4);
     }
-    pool_.moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
-    pool_.release();
-    pooled_ = false;
+    pool_->moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
+    pool_.reset();
     return table_[i];
 }
 

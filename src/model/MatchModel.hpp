@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
@@ -28,18 +29,17 @@ public:
 private:
     // The table's entry i; for an input much smaller than the table the
     // entries start in a BucketPool, moved into the table when it is full.
-    std::uint32_t& entry(std::uint32_t i) { return pooled_ ? pooledEntry(i) : table_[i]; }
+    std::uint32_t& entry(std::uint32_t i) { return pool_ ? pooledEntry(i) : table_[i]; }
     std::uint32_t& pooledEntry(std::uint32_t i);
 
     CodingState& state_;
     ModelArray<std::uint32_t> table_;
-    bool pooled_ = false;
     std::uint32_t mask_;
     std::uint32_t hash_ = 0;
     int length_ = 0;
     std::int32_t pointer_ = 0;
     int reported_ = 0;
-    BucketPool<4> pool_;
+    std::unique_ptr<BucketPool<4>> pool_;  // none once left
 };
 
 }  // namespace korvo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
@@ -41,8 +42,7 @@ private:
     RunElement* pooledGroup(std::size_t g);
 
     ModelArray<RunElement> elements_;
-    bool pooled_ = false;
-    BucketPool<kGroupBytes> pool_;
+    std::unique_ptr<BucketPool<kGroupBytes>> pool_;  // none once left
 };
 
 class RunContextMap {
