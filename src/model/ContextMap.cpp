@@ -60,8 +60,8 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A byte's lookups (three per context, two more when a context spells
-    // its byte) must all find room: the pool is left after a byte's last bit
-    // when fewer slots than that are free. A context claims at most three new
+    // its byte) must all find room: the pool is left at a byte's last bit
+    // (which looks nothing up) when fewer slots than that are free. A context claims at most three new
     // buckets a byte short of spelling (text claims well under one).
     if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
                                                                5 * std::int64_t{contexts}, bucketMask_ + 1);
@@ -140,13 +140,16 @@ std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t che
 
 int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
-    const int seen = (p == 0 || p == 2 || p == 5) ? (pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer))
-                                                  : mixInsideSlots(mixer);
-    mixer.added(kInputsPerContext * setCount_);
-    if (p == 7) {
-        setCount_ = 0;
-        if (pool_ && pool_->freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+    int seen;
+    if (p == 0 || p == 2 || p == 5) {
+        seen = pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer);
+    } else {
+        // Bit 7 looks nothing up: the pool can be left before it.
+        if (p == 7 && pool_ && pool_->freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+        seen = mixInsideSlots(mixer);
     }
+    mixer.added(kInputsPerContext * setCount_);
+    if (p == 7) setCount_ = 0;
     return seen;
 }
 
