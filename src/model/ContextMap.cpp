@@ -59,10 +59,43 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         runs_[i] = kFirstSlot + 3;
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
+    // A byte's lookups (three per context, two more when a context spells
+    // its byte) must all find room: the pool is left at a byte's last bit
+    // (which looks nothing up) when fewer slots than that are free. A context claims at most three new
+    // buckets a byte short of spelling (text claims well under one).
+    if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
+                                                               5 * std::int64_t{contexts}, bucketMask_ + 1);
+        pool > 0) {
+        pool_ = std::make_unique<BucketPool<64>>();
+        pool_->create(pool);
+        table_ = pool_->data();
+    }
+}
+
+void ContextMap::leavePool() {
+    std::uint8_t* const table = buckets_.data();
+    pool_->moveInto(table);
+    const auto moved = [this](std::uint32_t offset) {
+        return pool_->bucketOf(offset / 64) * 64 + offset % 64;
+    };
+    for (int i = 0; i < contexts_; ++i) {
+        if (slots_[i] != kNone) slots_[i] = moved(slots_[i]);
+        bases_[i] = moved(bases_[i]);
+        runs_[i] = moved(runs_[i]);
+    }
+    pool_.reset();
+    table_ = table;
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    const std::uint32_t start = (bucketNumber & bucketMask_) * 64;
+    return pool_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
+}
+
+template <bool kPooled>
+std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
+    std::uint32_t b = bucketNumber & bucketMask_;
+    if (kPooled) b = pool_->slotOf(b);
+    const std::uint32_t start = b * 64;
     std::uint8_t* bucket = table_ + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
@@ -107,7 +140,14 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 
 int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
-    const int seen = (p == 0 || p == 2 || p == 5) ? mixAtLookup(mixer) : mixInsideSlots(mixer);
+    int seen;
+    if (p == 0 || p == 2 || p == 5) {
+        seen = pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer);
+    } else {
+        // Bit 7 looks nothing up: the pool can be left before it.
+        if (p == 7 && pool_ && pool_->freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+        seen = mixInsideSlots(mixer);
+    }
     mixer.added(kInputsPerContext * setCount_);
     if (p == 7) setCount_ = 0;
     return seen;
@@ -223,6 +263,7 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
 // at bit 0 a context seen once before spells its one follower into the slots
 // of bits 5-0, and the run record of the previous byte's context learns the
 // byte just completed.
+template <bool kPooled>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
@@ -247,7 +288,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
             slot = kNone;
         } else {
             const std::uint32_t h = hashes[i];
-            slot = lookup(h + static_cast<std::uint32_t>(c0), h >> 16);
+            slot = lookupIn<kPooled>(h + static_cast<std::uint32_t>(c0), h >> 16);
             bases[i] = slot;
             if (p == 0) {
                 std::uint8_t* fresh = table + slot;
@@ -255,11 +296,11 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     // The context has been followed by one byte exactly once:
                     // spell that byte into its slots for bits 5-3 and 2-0.
                     const int b = fresh[4] + 256;
-                    std::uint8_t* a = table + lookup(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
+                    std::uint8_t* a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
                     a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
                     a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookup(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
+                    a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
                     a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
                     a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));

@@ -9,10 +9,15 @@
 // group of a context in its own slot; the slot of bits 7-6 also carries the
 // context's run record. New contexts take a slot for bits 5-0 only when they
 // recur (the pending update writes those slots then).
+//
+// For an input much smaller than the table the buckets start in a
+// BucketPool, moved into the table when the pool runs low (between bytes,
+// so that no slot offset held within a byte goes stale).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -64,11 +69,17 @@ public:
 
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
+    // The same, the bucket found in the pool or in the table: the per-bit
+    // path chooses once per bit, not per lookup.
+    template <bool kPooled>
+    std::uint32_t lookupIn(std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
         __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & bucketMask_) * 64, 1);
     }
+    // Moves the pooled buckets into the table and every slot offset with them.
+    void leavePool();
 
     CodingState& state_;
     ModelArray<std::uint8_t> buckets_;
@@ -81,6 +92,7 @@ private:
     ModelArray<std::uint32_t> runs_;    // run record of the context of this byte
     // The bits of the coming byte that look a slot up (0, 2 and 5) and the
     // others, which step inside the slots found.
+    template <bool kPooled>
     int mixAtLookup(Mixer& mixer);
     int mixInsideSlots(Mixer& mixer);
 
@@ -90,6 +102,10 @@ private:
     std::unique_ptr<std::int32_t[]> stateMapContexts_;
     const std::int16_t* runMagnitudes_;
     int setCount_ = 0;
+    // The buckets while the input is small; none once left. While pooled,
+    // table_ is the pool's and the prefetches of buckets by number load
+    // addresses that mean nothing (harmless, and only for a small input).
+    std::unique_ptr<BucketPool<64>> pool_;
 };
 
 }  // namespace korvo

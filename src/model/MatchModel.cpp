@@ -14,18 +14,35 @@ constexpr int kMaxLength = 2047;
 MatchModel::MatchModel(CodingState& state)
     : state_(state),
       table_(levelSizes(state.level).matchEntries, 0, Paging::HugeForLargeInput),
-      mask_(static_cast<std::uint32_t>(table_.size() - 1)) {}
+      mask_(static_cast<std::uint32_t>(table_.size() - 1)) {
+    // One entry a byte.
+    if (const std::uint32_t entries = BucketPool<4>::capacityFor(state.fileSize, 1, 0, table_.size()); entries > 0) {
+        pool_ = std::make_unique<BucketPool<4>>();
+        pool_->create(entries);
+    }
+}
+
+__attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
+    if (pool_->freeSlots() > 0) {
+        const std::uint32_t slot = pool_->slotOf(i);
+        return *reinterpret_cast<std::uint32_t*>(pool_->data() + std::size_t{slot} * 4);
+    }
+    pool_->moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
+    pool_.reset();
+    return table_[i];
+}
 
 int MatchModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     const auto pos = static_cast<std::uint32_t>(s.position);
     if (s.bitPosition == 0) {
         hash_ = (hash_ * 7976u + static_cast<std::uint32_t>(s.byteBack(1)) + 1u) & mask_;
+        std::uint32_t& last = entry(hash_);
         if (length_ > 0) {
             ++length_;
             pointer_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(pointer_) + 1u);
         } else {
-            pointer_ = static_cast<std::int32_t>(table_[hash_]);
+            pointer_ = static_cast<std::int32_t>(last);
             const auto ptr = static_cast<std::uint32_t>(pointer_);
             if (ptr != 0 && pos - ptr < s.history.size() && s.history.at(ptr - 1) == s.byteBack(1)) {
                 while (length_ < kMaxLength) {
@@ -36,7 +53,7 @@ int MatchModel::mix(Mixer& mixer) {
                 }
             }
         }
-        table_[hash_] = pos;
+        last = pos;
         reported_ = length_;
     }
 

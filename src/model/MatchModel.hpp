@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -25,6 +27,11 @@ public:
     std::int32_t pointer() const { return pointer_; }
 
 private:
+    // The table's entry i; for an input much smaller than the table the
+    // entries start in a BucketPool, moved into the table when it is full.
+    std::uint32_t& entry(std::uint32_t i) { return pool_ ? pooledEntry(i) : table_[i]; }
+    std::uint32_t& pooledEntry(std::uint32_t i);
+
     CodingState& state_;
     ModelArray<std::uint32_t> table_;
     std::uint32_t mask_;
@@ -32,6 +39,7 @@ private:
     int length_ = 0;
     std::int32_t pointer_ = 0;
     int reported_ = 0;
+    std::unique_ptr<BucketPool<4>> pool_;  // none once left
 };
 
 }  // namespace korvo

@@ -1,6 +1,7 @@
 // ModelArray: the zero-filled, optionally aligned container of every model
 // table. It books its size in the MemoryAccount when created and releases it
-// when destroyed; an allocation failure throws OutOfMemory.
+// when destroyed (unless it stands in for part of a booked table); an
+// allocation failure throws OutOfMemory.
 //
 // An aligned array allocates the element bytes plus the alignment and starts
 // at the first multiple of the alignment strictly above the block's start;
@@ -48,6 +49,14 @@ enum class Contents {
     SetByOwner,
 };
 
+// Whether an array books its bytes. A bucket pool does not: it holds, for a
+// small input, the few buckets of a table that is booked whole, and the
+// pages it makes resident are pages the table is spared.
+enum class Booking {
+    Booked,
+    StandIn,
+};
+
 struct TablePaging {
     // Bytes the run is expected to code (the first file's size, set by the
     // predictor before it creates its tables); 0 asks for no huge pages.
@@ -55,6 +64,9 @@ struct TablePaging {
     // About four input bytes per 4 KiB page of the table: each byte makes
     // several lookups, so by then nearly every page has been touched.
     static bool hugePagesPay(std::int64_t tableBytes) { return expectedInput >= tableBytes / 1024; }
+    // For tests: a positive value starts every context map in a bucket pool
+    // of that many buckets whatever the input, a negative one in none.
+    static inline std::int64_t forcedPoolBuckets = 0;
 };
 
 // Where the large tables come from. By default each is mapped from the
@@ -84,8 +96,8 @@ class ModelArray {
 public:
     ModelArray() = default;
     explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
-                        Contents contents = Contents::Zeros) {
-        create(count, alignment, paging, contents);
+                        Contents contents = Contents::Zeros, Booking booking = Booking::Booked) {
+        create(count, alignment, paging, contents, booking);
     }
     ModelArray(const ModelArray&) = delete;
     ModelArray& operator=(const ModelArray&) = delete;
@@ -100,12 +112,13 @@ public:
     ~ModelArray() { destroy(); }
 
     void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
-                Contents contents = Contents::Zeros) {
+                Contents contents = Contents::Zeros, Booking booking = Booking::Booked) {
         destroy();
         if (count <= 0) return;
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
-        MemoryAccount::book(booked_);
+        counted_ = booking == Booking::Booked;
+        if (counted_) MemoryAccount::book(booked_);
         if (tableMemoryProvider() && booked_ >= tableMemoryProvider()->smallestBytes) {
             provider_ = tableMemoryProvider();
             block_ = provider_->obtain(static_cast<std::size_t>(booked_), contents == Contents::Zeros);
@@ -145,7 +158,7 @@ public:
     T* data() { return data_; }
     const T* data() const { return data_; }
     std::int64_t size() const { return count_; }
-    std::int64_t bookedBytes() const { return booked_; }
+    std::int64_t bookedBytes() const { return counted_ ? booked_ : 0; }
     // The block obtained from the allocator (the first element lies 1 to
     // alignment bytes above it in an aligned array).
     const void* block() const { return block_; }
@@ -161,8 +174,9 @@ private:
             } else {
                 std::free(block_);
             }
-            MemoryAccount::release(booked_);
+            if (counted_) MemoryAccount::release(booked_);
         }
+        counted_ = true;
         mapped_ = false;
         provider_ = nullptr;
         block_ = nullptr;
@@ -177,22 +191,25 @@ private:
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
+        counted_ = other.counted_;
         other.block_ = nullptr;
         other.mapped_ = false;
         other.provider_ = nullptr;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
+        other.counted_ = true;
     }
 
     static constexpr std::int64_t kMappedBytes = std::int64_t{2} << 20;
 
     void* block_ = nullptr;
     bool mapped_ = false;
+    bool counted_ = true;  // booked in the MemoryAccount
     const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;
-    std::int64_t booked_ = 0;
+    std::int64_t booked_ = 0;  // bytes of the block
 };
 
 }  // namespace korvo

@@ -2,10 +2,30 @@
 
 namespace korvo {
 
+RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
+    : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {
+    // One lookup a byte; a full pool is left at the next lookup.
+    if (const std::uint32_t groups = BucketPool<kGroupBytes>::capacityFor(inputBytes, 1, 0, elements_.size() / 8);
+        groups > 0) {
+        pool_ = std::make_unique<BucketPool<kGroupBytes>>();
+        pool_->create(groups);
+    }
+}
+
+__attribute__((noinline)) RunElement* RunTable::pooledGroup(std::size_t g) {
+    if (pool_->freeSlots() > 0) {
+        const std::uint32_t slot = pool_->slotOf(static_cast<std::uint32_t>(g / 8));
+        return reinterpret_cast<RunElement*>(pool_->data()) + std::size_t{slot} * 8;
+    }
+    pool_->moveInto(reinterpret_cast<std::uint8_t*>(elements_.data()));
+    pool_.reset();
+    return elements_.data() + g;
+}
+
 RunElement* RunTable::lookup(std::uint32_t h) {
     const auto q = static_cast<std::uint16_t>((h >> 16) ^ (h & 0xFFFFu));
     const std::size_t g = (h * 8u) & static_cast<std::uint32_t>(elements_.size() - 1);
-    RunElement* e = elements_.data() + g;
+    RunElement* e = pool_ ? pooledGroup(g) : elements_.data() + g;
     int j = 0;
     for (; j < 8; ++j) {
         if (e[j].count == 0) e[j].checksum = q;

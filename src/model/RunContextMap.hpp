@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
@@ -18,24 +20,36 @@ struct RunElement {
 };
 static_assert(sizeof(RunElement) == 4);
 
+// For an input much smaller than the table (one lookup per byte) the groups
+// start in a BucketPool; when it is full the next lookup moves them into the
+// table first, so only the element pointer a lookup returns may be kept, and
+// only until the next lookup.
 class RunTable {
 public:
-    explicit RunTable(std::int64_t memoryBytes) : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {}
+    static constexpr int kGroupBytes = 8 * static_cast<int>(sizeof(RunElement));
+
+    explicit RunTable(std::int64_t memoryBytes, std::int64_t inputBytes = 0);
     // Finds or claims the element of hash h and moves it to the front of its group.
     RunElement* lookup(std::uint32_t h);
     std::int64_t size() const { return elements_.size(); }
+    // Element i of the table (addressed directly).
     const RunElement& at(std::int64_t i) const { return elements_[static_cast<std::size_t>(i)]; }
     RunElement& at(std::int64_t i) { return elements_[static_cast<std::size_t>(i)]; }
 
 private:
+    // The group starting at element g while pooled (leaving the pool first
+    // when it is full).
+    RunElement* pooledGroup(std::size_t g);
+
     ModelArray<RunElement> elements_;
+    std::unique_ptr<BucketPool<kGroupBytes>> pool_;  // none once left
 };
 
 class RunContextMap {
 public:
     static constexpr int kInputs = 1;
 
-    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes) {
+    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes, state.fileSize) {
         current_ = table_.lookup(0);
     }
     // Only at bit position 0.
@@ -58,8 +72,8 @@ public:
 
 private:
     CodingState& state_;
-    RunTable table_;
     RunElement* current_;
+    RunTable table_;
 };
 
 }  // namespace korvo

@@ -65,6 +65,7 @@ struct CodedPiece {
 struct RoundTripResult {
     std::vector<std::uint8_t> decoded;  // every piece, back to back
     std::int64_t codedBytes = 0;        // size of the coded stream
+    std::vector<std::uint8_t> coded;    // the coded stream
     int streamSegmentType = 0;          // the encoder's predictor at the end
 };
 
@@ -85,6 +86,9 @@ inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& p
         result.streamSegmentType = encoder.predictor().streamSegmentType();
     }
     result.codedBytes = coded.tell();
+    result.coded.resize(static_cast<std::size_t>(result.codedBytes));
+    coded.rewind();
+    coded.read(result.coded.data(), result.coded.size());
     coded.rewind();
     {
         CodingState state;

@@ -178,5 +178,21 @@ TEST(ModelArray, MoveKeepsOneBooking) {
     EXPECT_EQ(MemoryAccount::current, before);
 }
 
+TEST(ModelArray, StandInBooksNothing) {
+    const std::int64_t before = MemoryAccount::current;
+    for (const std::int64_t count : {std::int64_t{1000}, std::int64_t{3} << 20}) {  // allocated, mapped
+        ModelArray<std::uint8_t> booked(1000);
+        ModelArray<std::uint8_t> standIn(count, 64, Paging::Plain, Contents::Zeros, Booking::StandIn);
+        EXPECT_EQ(standIn.bookedBytes(), 0);
+        EXPECT_EQ(MemoryAccount::current, before + 1000);
+        booked = std::move(standIn);  // releases the booked block, takes the stand-in over unbooked
+        EXPECT_EQ(MemoryAccount::current, before);
+        const ModelArray<std::uint8_t> moved(std::move(booked));
+        EXPECT_EQ(moved.bookedBytes(), 0);
+        EXPECT_EQ(moved.size(), count);
+    }
+    EXPECT_EQ(MemoryAccount::current, before);
+}
+
 }  // namespace
 }  // namespace korvo

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/CodingHarness.hpp"
+#include "model/ModelArray.hpp"
 
 namespace korvo {
 namespace {
@@ -110,6 +111,38 @@ TEST(Level4RoundTrip, GeneralModelsCodeTextAndRecordsSmallerThanLevel3) {
 TEST(Level4RoundTrip, X86SegmentSwitchesTheStreamType) {
     const std::vector<CodedPiece> pieces = {{x86Segment(200), 2, 200}};
     EXPECT_EQ(testing::codeRoundTrip(4, pieces).streamSegmentType, 2);
+}
+
+// The bucket pools of the context maps, the run maps and the match model
+// change where buckets live, never what they hold: coded in pools that the
+// input overflows at once, part way or never, the stream is the one of
+// tables addressed directly from the start, and it decodes. The pieces make
+// every level-4 map look buckets up, the x86 map created mid-run included.
+TEST(Level4RoundTrip, BucketPoolsLeaveTheCodedStreamUnchanged) {
+    const std::vector<CodedPiece> pieces = {{x86Segment(1500), 2, 1500},
+                                            {{0}, 0, 0},
+                                            {records(150), 0, 1800},
+                                            {{4}, 0, 0},
+                                            {text(400, 5), 4, 2000}};
+    struct PoolSetting {
+        std::int64_t buckets;
+        ~PoolSetting() { TablePaging::forcedPoolBuckets = 0; }
+    };
+    const auto coded = [&](std::int64_t poolBuckets) {
+        const PoolSetting setting{poolBuckets};
+        TablePaging::forcedPoolBuckets = setting.buckets;
+        return testing::codeRoundTrip(4, pieces);
+    };
+    const testing::RoundTripResult direct = coded(-1);
+    const std::vector<std::uint8_t> original = testing::concatenated(pieces);
+    ASSERT_EQ(direct.decoded, original);
+    // The smallest pool (one byte's lookups) is left at the second byte.
+    for (const std::int64_t poolBuckets : {std::int64_t{1}, std::int64_t{2500}, std::int64_t{1} << 16}) {
+        SCOPED_TRACE(poolBuckets);
+        const testing::RoundTripResult pooled = coded(poolBuckets);
+        EXPECT_EQ(pooled.coded, direct.coded);
+        EXPECT_EQ(pooled.decoded, original);
+    }
 }
 
 }  // namespace
