@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "model/ModelArray.hpp"
 
@@ -43,6 +44,16 @@ public:
         if (inputBytes <= 0) return 0;
         const std::int64_t wanted = inputBytes * perByte + reserve + 1;
         return wanted * (kBucketBytes + 20) <= tableBuckets * kBucketBytes / 2 ? static_cast<std::uint32_t>(wanted) : 0;
+    }
+
+    // A pool for such an input (see capacityFor), or none.
+    static std::unique_ptr<BucketPool> forInput(std::int64_t inputBytes, std::int64_t perByte, std::int64_t reserve,
+                                                std::int64_t tableBuckets) {
+        const std::uint32_t capacity = capacityFor(inputBytes, perByte, reserve, tableBuckets);
+        if (capacity == 0) return nullptr;
+        auto pool = std::make_unique<BucketPool>();
+        pool->create(capacity);
+        return pool;
     }
 
     // Room for `capacity` buckets (at least 1: slot 0).
@@ -75,6 +86,8 @@ public:
         return s;
     }
     std::uint32_t bucketOf(std::uint32_t slot) const { return owners_[slot]; }
+    // Where bucket b lives in the pool, claimed when new; a slot must be free.
+    std::uint8_t* bucket(std::uint32_t b) { return buckets_.data() + std::size_t{slotOf(b)} * kBucketBytes; }
 
     // Copies every pooled bucket to its place in `table`.
     void moveInto(std::uint8_t* table) const {
@@ -92,5 +105,17 @@ private:
     std::uint32_t capacity_ = 0;
     std::uint32_t used_ = 0;
 };
+
+// Bucket b of `table` for an owner whose lookups keep no pointer from one
+// lookup to the next: in the pool while it has a free slot; when it has
+// none, every pooled bucket moves into the table, the pool is dropped and b
+// is found in the table.
+template <int kBucketBytes>
+std::uint8_t* pooledBucket(std::unique_ptr<BucketPool<kBucketBytes>>& pool, std::uint8_t* table, std::uint32_t b) {
+    if (pool->freeSlots() > 0) return pool->bucket(b);
+    pool->moveInto(table);
+    pool.reset();
+    return table + std::size_t{b} * kBucketBytes;
+}
 
 }  // namespace korvo

@@ -59,17 +59,10 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         runs_[i] = kFirstSlot + 3;
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
-    // A byte's lookups (three per context, two more when a context spells
-    // its byte) must all find room: the pool is left at a byte's last bit
-    // (which looks nothing up) when fewer slots than that are free. A context claims at most three new
-    // buckets a byte short of spelling (text claims well under one).
-    if (const std::uint32_t pool = BucketPool<64>::capacityFor(state.fileSize, 3 * std::int64_t{contexts},
-                                                               5 * std::int64_t{contexts}, bucketMask_ + 1);
-        pool > 0) {
-        pool_ = std::make_unique<BucketPool<64>>();
-        pool_->create(pool);
-        table_ = pool_->data();
-    }
+    // A context claims at most three new buckets a byte short of spelling
+    // (text claims well under one).
+    pool_ = BucketPool<64>::forInput(state.fileSize, 3 * std::int64_t{contexts}, poolReserve(), bucketMask_ + 1);
+    if (pool_) table_ = pool_->data();
 }
 
 void ContextMap::leavePool() {
@@ -145,7 +138,7 @@ int ContextMap::mix(Mixer& mixer) {
         seen = pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer);
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
-        if (p == 7 && pool_ && pool_->freeSlots() < 5u * static_cast<std::uint32_t>(contexts_)) leavePool();
+        if (p == 7 && pool_ && pool_->freeSlots() < poolReserve()) leavePool();
         seen = mixInsideSlots(mixer);
     }
     mixer.added(kInputsPerContext * setCount_);

@@ -80,6 +80,10 @@ private:
     }
     // Moves the pooled buckets into the table and every slot offset with them.
     void leavePool();
+    // A byte's lookups (three per context, two more when a context spells
+    // its byte) must all find room: the pool is left at a byte's last bit
+    // (which looks nothing up) when fewer slots than this are free.
+    std::uint32_t poolReserve() const { return 5u * static_cast<std::uint32_t>(contexts_); }
 
     CodingState& state_;
     ModelArray<std::uint8_t> buckets_;

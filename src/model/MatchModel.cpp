@@ -16,20 +16,11 @@ MatchModel::MatchModel(CodingState& state)
       table_(levelSizes(state.level).matchEntries, 0, Paging::HugeForLargeInput),
       mask_(static_cast<std::uint32_t>(table_.size() - 1)) {
     // One entry a byte.
-    if (const std::uint32_t entries = BucketPool<4>::capacityFor(state.fileSize, 1, 0, table_.size()); entries > 0) {
-        pool_ = std::make_unique<BucketPool<4>>();
-        pool_->create(entries);
-    }
+    pool_ = BucketPool<4>::forInput(state.fileSize, 1, 0, table_.size());
 }
 
 __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
-    if (pool_->freeSlots() > 0) {
-        const std::uint32_t slot = pool_->slotOf(i);
-        return *reinterpret_cast<std::uint32_t*>(pool_->data() + std::size_t{slot} * 4);
-    }
-    pool_->moveInto(reinterpret_cast<std::uint8_t*>(table_.data()));
-    pool_.reset();
-    return table_[i];
+    return *reinterpret_cast<std::uint32_t*>(pooledBucket(pool_, reinterpret_cast<std::uint8_t*>(table_.data()), i));
 }
 
 int MatchModel::mix(Mixer& mixer) {

@@ -74,10 +74,9 @@ struct TablePaging {
 // the same tables over and over (a fuzzing harness runs the whole program per
 // input) can install a provider that keeps blocks between runs: `obtain`
 // gives a block of `bytes` bytes, zero-filled when `zeroed` (nullptr on
-// failure), `give`
-// takes back a block obtained with the same size; tables of fewer than
-// `smallestBytes` bytes are allocated as usual. Installed before any table
-// is created and kept for the life of the process.
+// failure), `give` takes back a block obtained with the same size; tables of
+// fewer than `smallestBytes` bytes are allocated as usual. Installed before
+// any table is created and kept for the life of the process.
 struct TableMemory {
     void* (*obtain)(std::size_t bytes, bool zeroed);
     void (*give)(void* block, std::size_t bytes);

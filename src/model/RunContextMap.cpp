@@ -5,21 +5,12 @@ namespace korvo {
 RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
     : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {
     // One lookup a byte; a full pool is left at the next lookup.
-    if (const std::uint32_t groups = BucketPool<kGroupBytes>::capacityFor(inputBytes, 1, 0, elements_.size() / 8);
-        groups > 0) {
-        pool_ = std::make_unique<BucketPool<kGroupBytes>>();
-        pool_->create(groups);
-    }
+    pool_ = BucketPool<kGroupBytes>::forInput(inputBytes, 1, 0, elements_.size() / 8);
 }
 
 __attribute__((noinline)) RunElement* RunTable::pooledGroup(std::size_t g) {
-    if (pool_->freeSlots() > 0) {
-        const std::uint32_t slot = pool_->slotOf(static_cast<std::uint32_t>(g / 8));
-        return reinterpret_cast<RunElement*>(pool_->data()) + std::size_t{slot} * 8;
-    }
-    pool_->moveInto(reinterpret_cast<std::uint8_t*>(elements_.data()));
-    pool_.reset();
-    return elements_.data() + g;
+    return reinterpret_cast<RunElement*>(
+        pooledBucket(pool_, reinterpret_cast<std::uint8_t*>(elements_.data()), static_cast<std::uint32_t>(g / 8)));
 }
 
 RunElement* RunTable::lookup(std::uint32_t h) {
