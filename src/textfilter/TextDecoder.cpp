@@ -166,19 +166,19 @@ bool TextDecoder::readHeader(File& source, std::int64_t& bytesRead) {
     // pair and the two tags.
     std::int64_t headerLength = 6;
     std::string shortTag, mainTag;
+    int charsetIndex = dictionary_->charsetIndex;
     if (options_ & OPTION_USE_DICTIONARY) {
         const int cs = source.getByte();
         if (cs < 0 || cs >= kCharsetPairs || !readTag(source, shortTag) || !readTag(source, mainTag)) return corrupt();
-        charsetIndex_ = cs;
+        charsetIndex = cs;
         headerLength = 9 + static_cast<std::int64_t>(shortTag.size()) + static_cast<std::int64_t>(mainTag.size());
     }
     const std::string shortPath = run_.dictionaryDirectory() + dictionaryFileName(shortTag, true);
     const std::string mainPath = run_.dictionaryDirectory() + dictionaryFileName(mainTag, false);
     const DictionaryLoad load = run_.dictionaries().load(mainTag.empty() ? nullptr : &mainPath,
                                                        shortTag.empty() ? nullptr : &shortPath, options_, nullptr,
-                                                       charsetIndex_, report_);
+                                                       charsetIndex, report_);
     dictionary_ = load.dictionary;
-    charsetIndex_ = dictionary_->charsetIndex;
     run_.loadEnded(dictionary_->charsets);
     if (!load.loaded) {
         // A complete stream whose dictionary is missing cannot be decoded; an

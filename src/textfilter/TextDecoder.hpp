@@ -58,10 +58,8 @@ private:
     Phase phase_ = Phase::NotStarted;
     std::int32_t options_ = 0;
     // The stream's dictionary load, shared with the run's other streams;
-    // empty until the header is read. The charset pair the next load asks
-    // for (the header names it).
+    // empty until the header is read.
     std::shared_ptr<const Dictionary> dictionary_ = std::make_shared<const Dictionary>();
-    int charsetIndex_ = 0;
     LineBreakModel lines_;
     bool tailReported_ = false;
 
