@@ -60,6 +60,8 @@ BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, Arithm
     ProgressRelay relay(runContext.report, run ? &*run : nullptr);
     const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;
+    context.state.runBytes = 0;
+    for (const NewEntry& entry : entries) context.state.runBytes += entry.line.size;
     for (const NewEntry& entry : entries) {
         const std::int32_t size = entry.line.size;
         std::printf("%d\t%s: ", static_cast<int>(size), printable(entry.line.name).c_str());

@@ -113,6 +113,8 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
     const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;
     std::int64_t trailing = 0;
+    context.state.runBytes = 0;
+    for (const EntryLine& entry : entries) context.state.runBytes += entry.size;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryLine& entry = entries[i];
         summary.total += entry.size;

@@ -48,11 +48,17 @@ struct CodingState {
     int segmentType = segmentCode(SegmentType::Raw);
     SegmentTracker segments;
     std::int32_t fileSize = 0;
+    // The bytes of every entry the run codes (0 when the caller does not
+    // say): the tables are set up for this much input, not for the first
+    // file's alone.
+    std::int64_t runBytes = 0;
     // The run's one generator, shared by every context map.
     LaggedRandom random;
     // Where the image models announce an image; none when nobody listens.
     ImageReporter* images = nullptr;
 
+    // The input the tables are set up for: the run's, else the file's.
+    std::int64_t expectedInput() const { return runBytes > 0 ? runBytes : fileSize; }
     // The byte i positions back; byteBack(1) is the last whole byte.
     int byteBack(std::uint32_t i) const {
         return history.at(static_cast<std::uint32_t>(position) - i);

@@ -41,7 +41,7 @@ const std::int16_t* runMagnitudeTable() {
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
-      buckets_(memoryBytes, 64, Paging::HugeForLargeInput),
+      buckets_(memoryBytes, 64, Paging::Plain),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
       contexts_(contexts),
@@ -60,9 +60,12 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A context claims at most three new buckets a byte short of spelling
-    // (text claims well under one).
-    pool_ = BucketPool<64>::forInput(state.fileSize, 3 * std::int64_t{contexts}, poolReserve(), bucketMask_ + 1);
+    // (text claims well under one). An input too large for a pool touches
+    // nearly every page of the table, so it gets huge pages.
+    const std::int64_t bucketsPerByte = 3 * std::int64_t{contexts};
+    pool_ = BucketPool<64>::forInput(state.expectedInput(), bucketsPerByte, poolReserve(), bucketMask_ + 1);
     if (pool_) table_ = pool_->data();
+    if (TablePaging::hugePagesPay(memoryBytes, bucketsPerByte)) buckets_.adviseHugePages();
 }
 
 void ContextMap::leavePool() {

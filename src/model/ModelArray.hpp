@@ -58,12 +58,16 @@ enum class Booking {
 };
 
 struct TablePaging {
-    // Bytes the run is expected to code (the first file's size, set by the
+    // Bytes the run is expected to code (every entry's size, set by the
     // predictor before it creates its tables); 0 asks for no huge pages.
     static inline std::int64_t expectedInput = 0;
-    // About four input bytes per 4 KiB page of the table: each byte makes
-    // several lookups, so by then nearly every page has been touched.
-    static bool hugePagesPay(std::int64_t tableBytes) { return expectedInput >= tableBytes / 1024; }
+    // About four touches per 4 KiB page of the table, for a table that each
+    // input byte touches `touchesPerByte` times at scattered places: by then
+    // nearly every page has been touched, so a huge page holds no more memory
+    // than its small pages would, and costs one fault instead of 512.
+    static bool hugePagesPay(std::int64_t tableBytes, std::int64_t touchesPerByte = 1) {
+        return expectedInput * touchesPerByte >= tableBytes / 1024;
+    }
     // For tests: a positive value starts every context map in a bucket pool
     // of that many buckets whatever the input, a negative one in none.
     static inline std::int64_t forcedPoolBuckets = 0;
@@ -126,10 +130,9 @@ public:
             void* mapped = ::mmap(nullptr, static_cast<std::size_t>(booked_), PROT_READ | PROT_WRITE,
                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
             if (mapped == MAP_FAILED) throw OutOfMemory();
-            if (paging == Paging::HugeForLargeInput && TablePaging::hugePagesPay(booked_))
-                ::madvise(mapped, static_cast<std::size_t>(booked_), MADV_HUGEPAGE);
             block_ = mapped;
             mapped_ = true;
+            if (paging == Paging::HugeForLargeInput && TablePaging::hugePagesPay(booked_)) adviseHugePages();
         } else {
             block_ = std::calloc(static_cast<std::size_t>(booked_), 1);
             if (!block_) throw OutOfMemory();
@@ -150,6 +153,12 @@ public:
             std::memcpy(data_ + done, data_, static_cast<std::size_t>(step) * sizeof(T));
             done += step;
         }
+    }
+
+    // Asks for huge pages for a table mapped from the kernel (not for one
+    // from the allocator or a provider); what it holds does not change.
+    void adviseHugePages() {
+        if (mapped_) ::madvise(block_, static_cast<std::size_t>(booked_), MADV_HUGEPAGE);
     }
 
     T& operator[](std::size_t i) { return data_[i]; }

@@ -47,7 +47,7 @@ Predictor::Predictor(CodingState& state)
 Predictor::~Predictor() = default;
 
 void Predictor::create() {
-    TablePaging::expectedInput = state_.fileSize;
+    TablePaging::expectedInput = state_.expectedInput();
     CodingState& s = state_;
     const LevelSizes sizes = levelSizes(s.level);
     // Creating a table maps it and touches nothing, so every model that runs

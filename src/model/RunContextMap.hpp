@@ -49,7 +49,7 @@ class RunContextMap {
 public:
     static constexpr int kInputs = 1;
 
-    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes, state.fileSize) {
+    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes, state.expectedInput()) {
         current_ = table_.lookup(0);
     }
     // Only at bit position 0.
