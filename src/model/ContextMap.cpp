@@ -65,7 +65,7 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
     const std::int64_t bucketsPerByte = 3 * std::int64_t{contexts};
     pool_ = BucketPool<64>::forInput(state.expectedInput(), bucketsPerByte, poolReserve(), bucketMask_ + 1);
     if (pool_) table_ = pool_->data();
-    if (TablePaging::hugePagesPay(memoryBytes, bucketsPerByte)) buckets_.adviseHugePages();
+    if (TablePaging::hugePagesPayFor(memoryBytes, state.expectedInput() * bucketsPerByte)) buckets_.adviseHugePages();
 }
 
 void ContextMap::leavePool() {

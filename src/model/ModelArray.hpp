@@ -61,13 +61,15 @@ struct TablePaging {
     // Bytes the run is expected to code (every entry's size, set by the
     // predictor before it creates its tables); 0 asks for no huge pages.
     static inline std::int64_t expectedInput = 0;
-    // About four touches per 4 KiB page of the table, for a table that each
-    // input byte touches `touchesPerByte` times at scattered places: by then
-    // nearly every page has been touched, so a huge page holds no more memory
-    // than its small pages would, and costs one fault instead of 512.
-    static bool hugePagesPay(std::int64_t tableBytes, std::int64_t touchesPerByte = 1) {
-        return expectedInput * touchesPerByte >= tableBytes / 1024;
+    // About four touches per 4 KiB page of the table, `touches` being how
+    // often the input touches it at scattered places: by then nearly every
+    // page has been touched, so a huge page holds no more memory than its
+    // small pages would, and costs one fault instead of 512.
+    static bool hugePagesPayFor(std::int64_t tableBytes, std::int64_t touches) {
+        return touches >= tableBytes / 1024;
     }
+    // A table the expected input touches about once a byte.
+    static bool hugePagesPay(std::int64_t tableBytes) { return hugePagesPayFor(tableBytes, expectedInput); }
     // For tests: a positive value starts every context map in a bucket pool
     // of that many buckets whatever the input, a negative one in none.
     static inline std::int64_t forcedPoolBuckets = 0;
