@@ -165,14 +165,14 @@ std::optional<int> answered(const Options& options) {
 
 // The run's outline: the options, the archive opened or created, its header
 // read, its body coded entry by entry, the result.
-int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries) {
+int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries,
+        CodingState& state) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
     SilencedOutput silenced;
     if (options.quiet) silenced.silence();
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
-    CodingState state;
     TextRun text(defaultDictionaryDirectory(), dictionaries);
     ConsoleReporter report;
     state.images = &report;
@@ -235,13 +235,15 @@ void reportOutOfMemory() {
 
 }  // namespace
 
-int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* dictionaries) {
+int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* dictionaries, const TableMemory* tables) {
     const std::int64_t start = clockMilliseconds();
-    MemoryAccount::startRun();
+    // The run's coding state, with the account its tables are booked in: it
+    // outlives run() so that the account's peak can be reported below.
+    CodingState state(tables);
     saveSignalHandlers();
     int code;
     try {
-        code = run(arguments, start, dictionaries);
+        code = run(arguments, start, dictionaries, state);
     } catch (const RunFailed&) {
         code = 1;
     } catch (const OutOfMemory&) {
@@ -257,7 +259,7 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
     // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
     // error, for comparing it with the resident memory the system measures.
     if (const char* report = std::getenv("KORVO_MEMORY_REPORT"); report && std::strcmp(report, "1") == 0) {
-        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(MemoryAccount::peak));
+        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(state.memory.account.peak()));
     }
     return code;
 }

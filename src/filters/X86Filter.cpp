@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/ByteOrder.hpp"
 
@@ -42,7 +43,7 @@ std::int32_t X86Filter::findLimit(File& input, std::int32_t length) {
 }
 
 void X86Filter::encode(File& input, std::int32_t length, File& output) {
-    ModelArray<std::uint8_t> buffer(kBlock);
+    ModelArray<std::uint8_t> buffer(state.memory, kBlock);
     output.writeBigEndian32(static_cast<std::uint32_t>(length));
     const std::int32_t limit = findLimit(input, length);
     output.writeBigEndian32(static_cast<std::uint32_t>(limit));

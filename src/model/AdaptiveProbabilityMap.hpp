@@ -13,8 +13,8 @@ namespace korvo {
 
 class AdaptiveProbabilityMap {
 public:
-    explicit AdaptiveProbabilityMap(int contexts)
-        : entries_(std::int64_t{contexts} * 33, 0, Paging::HugeForLargeInput, Contents::SetByOwner) {
+    AdaptiveProbabilityMap(ModelMemory& memory, int contexts)
+        : entries_(memory, std::int64_t{contexts} * 33, 0, Paging::HugeForLargeInput, Contents::SetByOwner) {
         for (int j = 0; j < 33; ++j) entries_[j] = static_cast<std::uint16_t>(logistic((j - 16) * 128) * 16);
         entries_.repeatPrefix(33);
     }

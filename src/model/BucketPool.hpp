@@ -35,11 +35,11 @@ public:
     // known, or the full pool (its buckets, owners and map, up to 20 bytes a
     // slot besides the bucket) would take more than half the table's bytes,
     // about what such an input makes resident of the table itself (and its
-    // lookups would pay the map for nothing). TablePaging::forcedPoolBuckets
+    // lookups would pay the map for nothing). The run's forcedPoolBuckets
     // overrides the choice.
-    static std::uint32_t capacityFor(std::int64_t inputBytes, std::int64_t perByte, std::int64_t reserve,
-                                     std::int64_t tableBuckets) {
-        const std::int64_t forced = TablePaging::forcedPoolBuckets;
+    static std::uint32_t capacityFor(const ModelMemory& memory, std::int64_t inputBytes, std::int64_t perByte,
+                                     std::int64_t reserve, std::int64_t tableBuckets) {
+        const std::int64_t forced = memory.forcedPoolBuckets;
         if (forced != 0) return forced < 0 ? 0 : static_cast<std::uint32_t>(forced > reserve ? forced : reserve + 1);
         if (inputBytes <= 0) return 0;
         const std::int64_t wanted = inputBytes * perByte + reserve + 1;
@@ -47,22 +47,22 @@ public:
     }
 
     // A pool for such an input (see capacityFor), or none.
-    static std::unique_ptr<BucketPool> forInput(std::int64_t inputBytes, std::int64_t perByte, std::int64_t reserve,
-                                                std::int64_t tableBuckets) {
-        const std::uint32_t capacity = capacityFor(inputBytes, perByte, reserve, tableBuckets);
+    static std::unique_ptr<BucketPool> forInput(ModelMemory& memory, std::int64_t inputBytes, std::int64_t perByte,
+                                                std::int64_t reserve, std::int64_t tableBuckets) {
+        const std::uint32_t capacity = capacityFor(memory, inputBytes, perByte, reserve, tableBuckets);
         if (capacity == 0) return nullptr;
         auto pool = std::make_unique<BucketPool>();
-        pool->create(capacity);
+        pool->create(memory, capacity);
         return pool;
     }
 
     // Room for `capacity` buckets (at least 1: slot 0).
-    void create(std::uint32_t capacity) {
+    void create(ModelMemory& memory, std::uint32_t capacity) {
         int bits = 1;
         while ((std::uint64_t{1} << bits) < 2 * std::uint64_t{capacity}) ++bits;
-        buckets_.create(std::int64_t{capacity} * kBucketBytes, 64, Paging::Plain, Contents::Zeros, Booking::StandIn);
-        owners_.create(capacity, 0, Paging::Plain, Contents::Zeros, Booking::StandIn);
-        map_.create(std::int64_t{1} << bits, 0, Paging::Plain, Contents::Zeros, Booking::StandIn);
+        buckets_.create(memory, std::int64_t{capacity} * kBucketBytes, 64, Paging::Plain, Contents::Zeros, Booking::StandIn);
+        owners_.create(memory, capacity, 0, Paging::Plain, Contents::Zeros, Booking::StandIn);
+        map_.create(memory, std::int64_t{1} << bits, 0, Paging::Plain, Contents::Zeros, Booking::StandIn);
         mapShift_ = 32 - bits;
         mapMask_ = (std::uint32_t{1} << bits) - 1;
         capacity_ = capacity;

@@ -18,8 +18,9 @@ class ImageReporter;
 // Every byte coded in the run; a power-of-two ring indexed with a mask.
 class HistoryBuffer {
 public:
+    explicit HistoryBuffer(ModelMemory& memory) : memory_(memory) {}
     void create(int level) {
-        bytes_.create(levelSizes(level).historyBytes);
+        bytes_.create(memory_, levelSizes(level).historyBytes);
         mask_ = static_cast<std::uint32_t>(bytes_.size() - 1);
     }
     bool created() const { return !bytes_.empty(); }
@@ -30,16 +31,22 @@ public:
     const std::uint8_t* data() const { return bytes_.data(); }
 
 private:
+    ModelMemory& memory_;
     ModelArray<std::uint8_t> bytes_;
     std::uint32_t mask_ = 0;
 };
 
 struct CodingState {
+    explicit CodingState(const TableMemory* tables = nullptr) : memory(tables) {}
+
+    // What the run's tables are booked in and set up by; first, so that it
+    // outlives every table of the state.
+    ModelMemory memory;
     int lastBit = 0;
     int partialByte = 1;          // bits of the current byte behind a leading 1
     std::uint32_t lastBytes = 0;  // newest byte in the low 8 bits
     int bitPosition = 0;          // bits of the current byte already coded
-    HistoryBuffer history;
+    HistoryBuffer history{memory};
     std::int32_t position = 0;  // whole bytes coded so far
     int level = 4;
     // The type of the segment being coded as the filters declare it (0 while

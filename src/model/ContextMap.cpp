@@ -41,15 +41,15 @@ const std::int16_t* runMagnitudeTable() {
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
-      buckets_(memoryBytes, 64, Paging::Plain),
+      buckets_(state.memory, memoryBytes, 64, Paging::Plain),
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
       contexts_(contexts),
-      slots_(contexts),
-      bases_(contexts),
-      hashes_(contexts),
-      runs_(contexts),
-      stateMapEntries_(std::int64_t{256} * contexts),
+      slots_(state.memory, contexts),
+      bases_(state.memory, contexts),
+      hashes_(state.memory, contexts),
+      runs_(state.memory, contexts),
+      stateMapEntries_(state.memory, std::int64_t{256} * contexts),
       stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
       runMagnitudes_(runMagnitudeTable()) {
     static_assert(kChecksumBytes == kRecency);
@@ -63,7 +63,7 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
     // (text claims well under one). An input too large for a pool touches
     // nearly every page of the table, so it gets huge pages.
     const std::int64_t bucketsPerByte = 3 * std::int64_t{contexts};
-    pool_ = BucketPool<64>::forInput(state.expectedInput(), bucketsPerByte, poolReserve(), bucketMask_ + 1);
+    pool_ = BucketPool<64>::forInput(state.memory, state.expectedInput(), bucketsPerByte, poolReserve(), bucketMask_ + 1);
     if (pool_) table_ = pool_->data();
     if (TablePaging::hugePagesPayFor(memoryBytes, state.expectedInput() * bucketsPerByte)) buckets_.adviseHugePages();
 }

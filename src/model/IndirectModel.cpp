@@ -6,8 +6,8 @@ namespace korvo {
 IndirectModel::IndirectModel(CodingState& state)
     : state_(state),
       indirectMap_(state, levelSizes(state.level).indirectMapBytes, kContexts),
-      follow1_(256),
-      follow2_(65536) {}
+      follow1_(state.memory, 256),
+      follow2_(state.memory, 65536) {}
 
 void IndirectModel::mix(Mixer& mixer) {
     CodingState& s = state_;

@@ -1,6 +1,7 @@
 #include "model/LevelTable.hpp"
 
 #include "model/ContextMap.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/Predictor.hpp"
 #include "model/image/BilevelModel.hpp"
 #include "model/image/BitmapModel.hpp"
@@ -24,20 +25,18 @@ constexpr std::int64_t mixer(int inputs, int sets, int selectors) {
 
 constexpr std::int64_t apm(int contexts) { return std::int64_t{contexts} * 66; }
 
-constexpr std::int64_t kFixedTables = 8192 + 65536 + 256;  // logit, scaledLog2, generator
-
 }  // namespace
 
 std::int64_t bookedBytes(int level) {
     const LevelSizes z = levelSizes(level);
-    if (level == 0) return kFixedTables + z.historyBytes;
+    if (level == 0) return kFixedTableBytes + z.historyBytes;
     const std::int64_t predictor = contextMap(z.orderMapBytes, 9) + 3 * (z.runMapBytes + 64) +
                                    mixer(Predictor::mainMixerInputs(level), 7440, 7) + apm(256) + 3 * apm(65536);
     const std::int64_t match = 4 * z.matchEntries;
     const std::int64_t bitmap = 2 * (5 * 65536 + 131072) + contextMap(z.bitmapMapBytes, BitmapModel::kContexts);
     const std::int64_t jpegParser = 8 * 16 * 12 + 8 * 256 + 3 * 4 * 10 + 4 * 4 + 131072;
     const std::int64_t jpegPrediction = 9 * z.jpegSlots + 19 * 512 + mixer(32, 800, 4) + apm(1024) + apm(65536);
-    std::int64_t total = kFixedTables + z.historyBytes + predictor + match + bitmap + jpegParser + jpegPrediction;
+    std::int64_t total = kFixedTableBytes + z.historyBytes + predictor + match + bitmap + jpegParser + jpegPrediction;
     if (z.generalModels) {
         total += contextMap(z.sparseMapBytes[0], 8) + contextMap(z.sparseMapBytes[1], 8);
         total += 4 * 1024 + 262144 + contextMap(z.recordMapBytes, 7);

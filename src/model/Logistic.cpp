@@ -1,14 +1,8 @@
 #include "model/Logistic.hpp"
 
-#include "model/MemoryAccount.hpp"
-
 namespace korvo {
 
 LogisticTables::LogisticTables() {
-    // The generator's 256 bytes belong to the same fixed set of tables.
-    MemoryAccount::book(256);
-
-    MemoryAccount::book(sizeof log2);
     log2[0] = 0;
     log2[1] = 0;
     std::uint32_t s = 14155776u;
@@ -17,7 +11,6 @@ LogisticTables::LogisticTables() {
         log2[n] = static_cast<std::uint8_t>(s >> 24);
     }
 
-    MemoryAccount::book(sizeof logit);
     int next = 0;
     for (int x = -2047; x <= 2047; ++x) {
         int v = logistic(x);

@@ -13,10 +13,10 @@ constexpr int kMaxLength = 2047;
 
 MatchModel::MatchModel(CodingState& state)
     : state_(state),
-      table_(levelSizes(state.level).matchEntries, 0, Paging::HugeForLargeInput),
+      table_(state.memory, levelSizes(state.level).matchEntries, 0, Paging::HugeForLargeInput),
       mask_(static_cast<std::uint32_t>(table_.size() - 1)) {
     // One entry a byte.
-    pool_ = BucketPool<4>::forInput(state.expectedInput(), 1, 0, table_.size());
+    pool_ = BucketPool<4>::forInput(state.memory, state.expectedInput(), 1, 0, table_.size());
 }
 
 __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {

@@ -1,5 +1,5 @@
-// Byte booking of every model table: what the models hold, counted the same
-// way at every level, and the peak of it.
+// Byte booking of every model table of one run: what the models hold,
+// counted the same way at every level, and the peak of it.
 //
 // The counters are 64-bit: the tables of the highest levels book more than
 // 2 GiB, which a 32-bit counter could not hold.
@@ -9,18 +9,19 @@
 
 namespace korvo {
 
-struct MemoryAccount {
-    static inline std::int64_t current = 0;
-    static inline std::int64_t peak = 0;
-
-    static void book(std::int64_t bytes) {
-        current += bytes;
-        if (current > peak) peak = current;
+class MemoryAccount {
+public:
+    void book(std::int64_t bytes) {
+        current_ += bytes;
+        if (current_ > peak_) peak_ = current_;
     }
-    static void release(std::int64_t bytes) { current -= bytes; }
-    // Starts a new peak from what is booked now (the fixed tables), so that
-    // a run's report does not carry an earlier run's peak in one process.
-    static void startRun() { peak = current; }
+    void release(std::int64_t bytes) { current_ -= bytes; }
+    std::int64_t current() const { return current_; }
+    std::int64_t peak() const { return peak_; }
+
+private:
+    std::int64_t current_ = 0;
+    std::int64_t peak_ = 0;
 };
 
 }  // namespace korvo

@@ -20,14 +20,14 @@ inline int squash(int x) {
 }
 }  // namespace
 
-Mixer::Mixer(int n, int m, int s, int w)
+Mixer::Mixer(ModelMemory& memory, int n, int m, int s, int w)
     : width_((n + 7) & ~7),
       setCount_(m),
       selectorCount_(s),
-      inputs_(width_, 16),
-      weights_(std::int64_t{width_} * m, 16, Paging::HugeForLargeInput, Contents::SetByOwner),
-      selected_(s),
-      outputs_(s),
+      inputs_(memory, width_, 16),
+      weights_(memory, std::int64_t{width_} * m, 16, Paging::HugeForLargeInput, Contents::SetByOwner),
+      selected_(memory, s),
+      outputs_(memory, s),
       kernels_(mixerKernels()) {
     KORVO_MODEL_ASSERT(s >= 1 && s <= kMaxSelectors);
     if (!weights_.empty()) {
@@ -35,7 +35,7 @@ Mixer::Mixer(int n, int m, int s, int w)
         weights_.repeatPrefix(1);
     }
     for (int i = 0; i < s; ++i) outputs_[i] = 2048;
-    if (s > 1) secondLayer_ = std::make_unique<Mixer>(s, 1, 1, 32767);
+    if (s > 1) secondLayer_ = std::make_unique<Mixer>(memory, s, 1, 1, 32767);
 }
 
 void Mixer::train(int bit) {

@@ -21,7 +21,7 @@ public:
 
     // n inputs, m weight sets, s selectors (at most kMaxSelectors), initial
     // weight w. Each weight set holds the width (n rounded up to 8) weights.
-    Mixer(int n, int m, int s, int w);
+    Mixer(ModelMemory& memory, int n, int m, int s, int w);
 
     void add(int x) {
         KORVO_MODEL_ASSERT(inputCount_ < width_);

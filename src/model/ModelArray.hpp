@@ -1,7 +1,9 @@
 // ModelArray: the zero-filled, optionally aligned container of every model
-// table. It books its size in the MemoryAccount when created and releases it
-// when destroyed (unless it stands in for part of a booked table); an
-// allocation failure throws OutOfMemory.
+// table. It is created for one run's ModelMemory: it books its size in that
+// run's account when created and releases it when destroyed (unless it
+// stands in for part of a booked table), pages by that run's expected input
+// and takes its block from that run's provider; an allocation failure throws
+// OutOfMemory.
 //
 // An aligned array allocates the element bytes plus the alignment and starts
 // at the first multiple of the alignment strictly above the block's start;
@@ -27,7 +29,7 @@
 
 #include <sys/mman.h>
 
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 
 namespace korvo {
 
@@ -57,52 +59,15 @@ enum class Booking {
     StandIn,
 };
 
-struct TablePaging {
-    // Bytes the run is expected to code (every entry's size, set by the
-    // predictor before it creates its tables); 0 asks for no huge pages.
-    static inline std::int64_t expectedInput = 0;
-    // About four touches per 4 KiB page of the table, `touches` being how
-    // often the input touches it at scattered places: by then nearly every
-    // page has been touched, so a huge page holds no more memory than its
-    // small pages would, and costs one fault instead of 512.
-    static bool hugePagesPayFor(std::int64_t tableBytes, std::int64_t touches) {
-        return touches >= tableBytes / 1024;
-    }
-    // A table the expected input touches about once a byte.
-    static bool hugePagesPay(std::int64_t tableBytes) { return hugePagesPayFor(tableBytes, expectedInput); }
-    // For tests: a positive value starts every context map in a bucket pool
-    // of that many buckets whatever the input, a negative one in none.
-    static inline std::int64_t forcedPoolBuckets = 0;
-};
-
-// Where the large tables come from. By default each is mapped from the
-// kernel when created and unmapped when destroyed. A process that creates
-// the same tables over and over (a fuzzing harness runs the whole program per
-// input) can install a provider that keeps blocks between runs: `obtain`
-// gives a block of `bytes` bytes, zero-filled when `zeroed` (nullptr on
-// failure), `give` takes back a block obtained with the same size; tables of
-// fewer than `smallestBytes` bytes are allocated as usual. Installed before
-// any table is created and kept for the life of the process.
-struct TableMemory {
-    void* (*obtain)(std::size_t bytes, bool zeroed);
-    void (*give)(void* block, std::size_t bytes);
-    std::int64_t smallestBytes;
-};
-
-inline const TableMemory*& tableMemoryProvider() {
-    static const TableMemory* provider = nullptr;
-    return provider;
-}
-
 template <typename T>
 class ModelArray {
     static_assert(std::is_trivially_copyable_v<T>, "model tables hold plain values");
 
 public:
     ModelArray() = default;
-    explicit ModelArray(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
-                        Contents contents = Contents::Zeros, Booking booking = Booking::Booked) {
-        create(count, alignment, paging, contents, booking);
+    ModelArray(ModelMemory& memory, std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+               Contents contents = Contents::Zeros, Booking booking = Booking::Booked) {
+        create(memory, count, alignment, paging, contents, booking);
     }
     ModelArray(const ModelArray&) = delete;
     ModelArray& operator=(const ModelArray&) = delete;
@@ -116,16 +81,18 @@ public:
     }
     ~ModelArray() { destroy(); }
 
-    void create(std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
+    void create(ModelMemory& memory, std::int64_t count, int alignment = 0, Paging paging = Paging::Plain,
                 Contents contents = Contents::Zeros, Booking booking = Booking::Booked) {
         destroy();
         if (count <= 0) return;
         std::int64_t bytes = count * static_cast<std::int64_t>(sizeof(T));
         booked_ = bytes + alignment;
-        counted_ = booking == Booking::Booked;
-        if (counted_) MemoryAccount::book(booked_);
-        if (tableMemoryProvider() && booked_ >= tableMemoryProvider()->smallestBytes) {
-            provider_ = tableMemoryProvider();
+        if (booking == Booking::Booked) {
+            account_ = &memory.account;
+            account_->book(booked_);
+        }
+        if (memory.provider && booked_ >= memory.provider->smallestBytes) {
+            provider_ = memory.provider;
             block_ = provider_->obtain(static_cast<std::size_t>(booked_), contents == Contents::Zeros);
             if (!block_) throw OutOfMemory();
         } else if (booked_ >= kMappedBytes) {
@@ -134,7 +101,7 @@ public:
             if (mapped == MAP_FAILED) throw OutOfMemory();
             block_ = mapped;
             mapped_ = true;
-            if (paging == Paging::HugeForLargeInput && TablePaging::hugePagesPay(booked_)) adviseHugePages();
+            if (paging == Paging::HugeForLargeInput && memory.hugePagesPay(booked_)) adviseHugePages();
         } else {
             block_ = std::calloc(static_cast<std::size_t>(booked_), 1);
             if (!block_) throw OutOfMemory();
@@ -168,7 +135,7 @@ public:
     T* data() { return data_; }
     const T* data() const { return data_; }
     std::int64_t size() const { return count_; }
-    std::int64_t bookedBytes() const { return counted_ ? booked_ : 0; }
+    std::int64_t bookedBytes() const { return account_ ? booked_ : 0; }
     // The block obtained from the allocator (the first element lies 1 to
     // alignment bytes above it in an aligned array).
     const void* block() const { return block_; }
@@ -184,9 +151,9 @@ private:
             } else {
                 std::free(block_);
             }
-            if (counted_) MemoryAccount::release(booked_);
+            if (account_) account_->release(booked_);
         }
-        counted_ = true;
+        account_ = nullptr;
         mapped_ = false;
         provider_ = nullptr;
         block_ = nullptr;
@@ -201,21 +168,21 @@ private:
         data_ = other.data_;
         count_ = other.count_;
         booked_ = other.booked_;
-        counted_ = other.counted_;
+        account_ = other.account_;
         other.block_ = nullptr;
         other.mapped_ = false;
         other.provider_ = nullptr;
         other.data_ = nullptr;
         other.count_ = 0;
         other.booked_ = 0;
-        other.counted_ = true;
+        other.account_ = nullptr;
     }
 
     static constexpr std::int64_t kMappedBytes = std::int64_t{2} << 20;
 
     void* block_ = nullptr;
     bool mapped_ = false;
-    bool counted_ = true;  // booked in the MemoryAccount
+    MemoryAccount* account_ = nullptr;  // where it is booked; none for a stand-in
     const TableMemory* provider_ = nullptr;
     T* data_ = nullptr;
     std::int64_t count_ = 0;

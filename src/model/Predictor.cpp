@@ -47,8 +47,8 @@ Predictor::Predictor(CodingState& state)
 Predictor::~Predictor() = default;
 
 void Predictor::create() {
-    TablePaging::expectedInput = state_.expectedInput();
     CodingState& s = state_;
+    s.memory.expectedInput = s.expectedInput();
     const LevelSizes sizes = levelSizes(s.level);
     // Creating a table maps it and touches nothing, so every model that runs
     // on every bit is created here; the x86 and bilevel models and the JPEG
@@ -66,11 +66,11 @@ void Predictor::create() {
         word_ = std::make_unique<WordModel>(s);
         indirect_ = std::make_unique<IndirectModel>(s);
     }
-    mainMixer_ = std::make_unique<Mixer>(mainMixerInputs(s.level), kMainWeightSets, kSelectors, 128);
-    apmPartial_ = std::make_unique<AdaptiveProbabilityMap>(256);
-    apmOrder1_ = std::make_unique<AdaptiveProbabilityMap>(65536);
-    apmHash2_ = std::make_unique<AdaptiveProbabilityMap>(65536);
-    apmHash3_ = std::make_unique<AdaptiveProbabilityMap>(65536);
+    mainMixer_ = std::make_unique<Mixer>(s.memory, mainMixerInputs(s.level), kMainWeightSets, kSelectors, 128);
+    apmPartial_ = std::make_unique<AdaptiveProbabilityMap>(s.memory, 256);
+    apmOrder1_ = std::make_unique<AdaptiveProbabilityMap>(s.memory, 65536);
+    apmHash2_ = std::make_unique<AdaptiveProbabilityMap>(s.memory, 65536);
+    apmHash3_ = std::make_unique<AdaptiveProbabilityMap>(s.memory, 65536);
     created_ = true;
 }
 

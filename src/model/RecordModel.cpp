@@ -13,11 +13,11 @@ constexpr int kConfirmations = 15;  // a candidate takes over above this count
 
 RecordModel::RecordModel(CodingState& state)
     : state_(state),
-      lastPos1_(256),
-      lastPos2_(256),
-      lastPos3_(256),
-      lastPos4_(256),
-      pairPos_(65536),
+      lastPos1_(state.memory, 256),
+      lastPos2_(state.memory, 256),
+      lastPos3_(state.memory, 256),
+      lastPos4_(state.memory, 256),
+      pairPos_(state.memory, 65536),
       recordMap_(state, levelSizes(state.level).recordMapBytes, kContexts) {}
 
 void RecordModel::mix(Mixer& mixer) {

@@ -2,10 +2,10 @@
 
 namespace korvo {
 
-RunTable::RunTable(std::int64_t memoryBytes, std::int64_t inputBytes)
-    : elements_(memoryBytes / 4, 64, Paging::HugeForLargeInput) {
+RunTable::RunTable(ModelMemory& memory, std::int64_t memoryBytes, std::int64_t inputBytes)
+    : elements_(memory, memoryBytes / 4, 64, Paging::HugeForLargeInput) {
     // One lookup a byte; a full pool is left at the next lookup.
-    pool_ = BucketPool<kGroupBytes>::forInput(inputBytes, 1, 0, elements_.size() / 8);
+    pool_ = BucketPool<kGroupBytes>::forInput(memory, inputBytes, 1, 0, elements_.size() / 8);
 }
 
 __attribute__((noinline)) RunElement* RunTable::pooledGroup(std::size_t g) {

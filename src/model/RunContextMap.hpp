@@ -28,7 +28,7 @@ class RunTable {
 public:
     static constexpr int kGroupBytes = 8 * static_cast<int>(sizeof(RunElement));
 
-    explicit RunTable(std::int64_t memoryBytes, std::int64_t inputBytes = 0);
+    RunTable(ModelMemory& memory, std::int64_t memoryBytes, std::int64_t inputBytes = 0);
     // Finds or claims the element of hash h and moves it to the front of its group.
     RunElement* lookup(std::uint32_t h);
     std::int64_t size() const { return elements_.size(); }
@@ -49,7 +49,7 @@ class RunContextMap {
 public:
     static constexpr int kInputs = 1;
 
-    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(memoryBytes, state.expectedInput()) {
+    RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(state.memory, memoryBytes, state.expectedInput()) {
         current_ = table_.lookup(0);
     }
     // Only at bit position 0.

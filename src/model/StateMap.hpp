@@ -11,7 +11,7 @@ namespace korvo {
 
 class StateMap {
 public:
-    StateMap() : entries_(256) {
+    explicit StateMap(ModelMemory& memory) : entries_(memory, 256) {
         for (int s = 0; s < 256; ++s) entries_[s] = initialEntry(s);
     }
 

@@ -87,22 +87,20 @@ inline korvo::DictionaryCache& sharedDictionaries() {
     return cache;
 }
 
-// Runs the whole program in-process, sharing the dictionary cache.
-inline int runProgram(const std::vector<std::string>& arguments) {
-    return korvo::runKorvo(arguments, &sharedDictionaries());
-}
+// The model tables every input's runs share, from 64 KiB up: below, a table
+// costs its allocator little.
+inline const korvo::TableMemory keptTableMemory{obtainTable, giveTable, std::int64_t{64} << 10};
 
-inline void keepTablesBetweenRuns() {
-    // From 64 KiB up: below, a table costs its allocator little.
-    static const korvo::TableMemory memory{obtainTable, giveTable, std::int64_t{64} << 10};
-    korvo::tableMemoryProvider() = &memory;
+// Runs the whole program in-process, sharing the dictionary cache and the
+// kept tables.
+inline int runProgram(const std::vector<std::string>& arguments) {
+    return korvo::runKorvo(arguments, &sharedDictionaries(), &keptTableMemory);
 }
 
 // Called once from LLVMFuzzerInitialize: standard output to /dev/null (the
 // program prints a line per file and a progress counter), sanitizer reports
 // to a copy of standard error, files limited to 256 MiB (a write beyond
-// fails with EFBIG instead of filling the disk), and the model tables kept
-// between inputs.
+// fails with EFBIG instead of filling the disk).
 inline void quietProcess() {
     std::fflush(stdout);
     const int devNull = ::open("/dev/null", O_WRONLY);
@@ -115,7 +113,6 @@ inline void quietProcess() {
     if (savedStandardError() >= 0)
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(savedStandardError())));
 #endif
-    keepTablesBetweenRuns();
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = rlim_t{256} << 20;

@@ -3,43 +3,46 @@
 #include <gtest/gtest.h>
 
 #include "model/AdaptiveProbabilityMap.hpp"
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 
 namespace korvo {
 namespace {
 
 TEST(AdaptiveProbabilityMap, FirstOutputsOfAFreshMap) {
+    ModelMemory memory;
     for (int context : {0, 1, 255}) {
-        AdaptiveProbabilityMap map(256);
+        AdaptiveProbabilityMap map(memory, 256);
         // (32752 * 127 + 40784 * 1) >> 11
         EXPECT_EQ(map.refine(2048, context, 8, 0), 2050) << context;
     }
     for (int context : {0, 17}) {
-        AdaptiveProbabilityMap map(256);
+        AdaptiveProbabilityMap map(memory, 256);
         EXPECT_EQ(map.refine(2047, context, 8, 1), 2047) << context;  // logit 0: point 16 alone
     }
-    AdaptiveProbabilityMap map(4);
+    AdaptiveProbabilityMap map(memory, 4);
     EXPECT_EQ(map.refine(0, 3, 8, 0), 0);
     EXPECT_EQ(map.refine(4095, 2, 8, 0), 4094);
 }
 
 TEST(AdaptiveProbabilityMap, BooksSixtySixBytesPerContext) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     {
-        AdaptiveProbabilityMap map(1000);
-        EXPECT_EQ(MemoryAccount::current, before + 66000);
+        AdaptiveProbabilityMap map(memory, 1000);
+        EXPECT_EQ(memory.account.current(), before + 66000);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 TEST(AdaptiveProbabilityMap, FirstCallTrainsTheFirstTwoPointsOfRowZero) {
-    AdaptiveProbabilityMap trained(8);
+    ModelMemory memory;
+    AdaptiveProbabilityMap trained(memory, 8);
     trained.refine(2048, 5, 8, 1);  // trains row 0, points 0 and 1, with a 1
     // Points 0 and 1 of row 0 are now 0 + 65790/256 = 256 and 32 + 256 = 288;
     // a probability of 0 reads them with weights 127 and 1.
     EXPECT_EQ(trained.refine(0, 0, 8, 0), (256 * 127 + 288) >> 11);
 
-    AdaptiveProbabilityMap untouched(8);
+    AdaptiveProbabilityMap untouched(memory, 8);
     untouched.refine(2048, 5, 8, 0);  // training with a 0 leaves 0 and 32 as they are
     EXPECT_EQ(untouched.refine(0, 0, 8, 0), 0);
     // Row 5 was not trained by the first call but by the second, with a 0:
@@ -48,7 +51,8 @@ TEST(AdaptiveProbabilityMap, FirstCallTrainsTheFirstTwoPointsOfRowZero) {
 }
 
 TEST(AdaptiveProbabilityMap, EachCallTrainsThePointsOfThePreviousCall) {
-    AdaptiveProbabilityMap map(4);
+    ModelMemory memory;
+    AdaptiveProbabilityMap map(memory, 4);
     map.refine(2047, 2, 8, 0);   // uses point 16 of row 2
     map.refine(2047, 1, 8, 1);   // trains row 2's points 16 and 17 with a 1
     // Row 2, point 16: 32752 + ((65790 - 32752) >> 8) = 32881.
@@ -58,7 +62,8 @@ TEST(AdaptiveProbabilityMap, EachCallTrainsThePointsOfThePreviousCall) {
 }
 
 TEST(AdaptiveProbabilityMap, TrainingStaysWithinSixteenBits) {
-    AdaptiveProbabilityMap map(2);
+    ModelMemory memory;
+    AdaptiveProbabilityMap map(memory, 2);
     int previous = map.refine(2047, 1, 8, 0);
     for (int i = 0; i < 3000; ++i) {
         const int out = map.refine(2047, 1, 8, 1);

@@ -22,7 +22,7 @@ namespace korvo::testing {
 template <typename Model>
 class ModelDriver {
 public:
-    explicit ModelDriver(int level = 4) : mixer(512, 1, 1, 0) {
+    explicit ModelDriver(int level = 4) : mixer(state.memory, 512, 1, 1, 0) {
         state.level = level;
         state.history.create(level);
         model = std::make_unique<Model>(state);
@@ -69,11 +69,13 @@ struct RoundTripResult {
     int streamSegmentType = 0;          // the encoder's predictor at the end
 };
 
-inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& pieces) {
+// `poolBuckets`: the runs' forced bucket pools (0 for the usual choice).
+inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& pieces, std::int64_t poolBuckets = 0) {
     RoundTripResult result;
     File coded = File::temporary();
     {
         CodingState state;
+        state.memory.forcedPoolBuckets = poolBuckets;
         state.level = level;
         state.history.create(level);
         ArithmeticCoder encoder(ArithmeticCoder::Mode::Compress, coded, state);
@@ -92,6 +94,7 @@ inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& p
     coded.rewind();
     {
         CodingState state;
+        state.memory.forcedPoolBuckets = poolBuckets;
         state.level = level;
         state.history.create(level);
         ArithmeticCoder decoder(ArithmeticCoder::Mode::Decompress, coded, state);

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "model/CodingState.hpp"
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/ModelArray.hpp"
 
 namespace korvo {
@@ -79,14 +79,15 @@ TEST(CodingState, HistorySizeFollowsTheLevel) {
 }
 
 TEST(ModelArray, CountZeroOrLessAllocatesAndBooksNothing) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     for (std::int64_t count : {0, -1, -1000}) {
-        ModelArray<std::uint32_t> empty(count, 64);
+        ModelArray<std::uint32_t> empty(memory, count, 64);
         EXPECT_TRUE(empty.empty());
         EXPECT_EQ(empty.bookedBytes(), 0);
         EXPECT_EQ(empty.data(), nullptr);
         EXPECT_EQ(empty.block(), nullptr);
-        EXPECT_EQ(MemoryAccount::current, before);
+        EXPECT_EQ(memory.account.current(), before);
     }
 }
 
@@ -94,9 +95,10 @@ TEST(ModelArray, CountZeroOrLessAllocatesAndBooksNothing) {
 // prefix length, whether the prefix divides the count or not (a copy past
 // the end shows under the sanitizers).
 TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
+    ModelMemory memory;
     for (std::int64_t count : {1, 2, 33, 34, 100, 4096 * 33 + 5}) {
         for (std::int64_t length : {1, 3, 33}) {
-            ModelArray<std::uint16_t> view(count, 16);
+            ModelArray<std::uint16_t> view(memory, count, 16);
             for (std::int64_t i = 0; i < std::min(length, count); ++i) view[i] = static_cast<std::uint16_t>(i + 1);
             view.repeatPrefix(std::min(length, count));
             for (std::int64_t i = 0; i < count; ++i)
@@ -105,13 +107,13 @@ TEST(ModelArray, RepeatPrefixCopiesThePrefixOverTheWholeArray) {
     }
 }
 
-// An installed provider hands out the blocks from its smallest size up and
-// takes each back with the size it was obtained with; smaller tables never
-// reach it.
+// A run's provider hands out the blocks from its smallest size up and takes
+// each back with the size it was obtained with; smaller tables never reach
+// it, nor do the tables of a run without one.
 std::vector<std::pair<char, std::size_t>> providerCalls;
 alignas(64) unsigned char providedBlock[(std::size_t{2} << 20) + 64];
 
-TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
+TEST(ModelArray, LargeTablesComeFromTheRunsProviderAndGoBackToIt) {
     static const TableMemory recording{
         [](std::size_t bytes, bool) -> void* {
             providerCalls.emplace_back('o', bytes);
@@ -123,15 +125,17 @@ TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
         },
         std::int64_t{1} << 20};
     providerCalls.clear();
-    tableMemoryProvider() = &recording;
+    ModelMemory memory(&recording);
+    ModelMemory another;
     {
-        ModelArray<std::uint16_t> small((std::int64_t{1} << 19) - 1);
-        ModelArray<std::uint16_t> large(std::int64_t{1} << 20, 64);
+        ModelArray<std::uint16_t> elsewhere(another, std::int64_t{1} << 20, 64);
+        EXPECT_NE(elsewhere.block(), providedBlock);
+        ModelArray<std::uint16_t> small(memory, (std::int64_t{1} << 19) - 1);
+        ModelArray<std::uint16_t> large(memory, std::int64_t{1} << 20, 64);
         EXPECT_EQ(large.block(), providedBlock);
         ModelArray<std::uint16_t> moved(std::move(large));
         EXPECT_EQ(providerCalls.size(), 1u);
     }
-    tableMemoryProvider() = nullptr;
     const std::size_t booked = (std::size_t{2} << 20) + 64;
     EXPECT_EQ(providerCalls, (std::vector<std::pair<char, std::size_t>>{{'o', booked}, {'g', booked}}));
 }
@@ -139,15 +143,16 @@ TEST(ModelArray, LargeTablesComeFromAnInstalledProviderAndGoBackToIt) {
 class AlignedModelArray : public ::testing::TestWithParam<int> {};
 
 TEST_P(AlignedModelArray, StartsStrictlyAboveTheBlockAtAMultipleOfTheAlignment) {
+    ModelMemory memory;
     const int alignment = GetParam();
     for (std::int64_t count : {1, 3, 100, 4097}) {
-        const std::int64_t before = MemoryAccount::current;
+        const std::int64_t before = memory.account.current();
         {
-            ModelArray<std::uint16_t> a(count, alignment);
+            ModelArray<std::uint16_t> a(memory, count, alignment);
             const std::int64_t bytes = count * 2;
             EXPECT_EQ(a.bookedBytes(), bytes + alignment);
-            EXPECT_EQ(MemoryAccount::current, before + bytes + alignment);
-            EXPECT_GE(MemoryAccount::peak, MemoryAccount::current);
+            EXPECT_EQ(memory.account.current(), before + bytes + alignment);
+            EXPECT_GE(memory.account.peak(), memory.account.current());
             const auto start = reinterpret_cast<std::uintptr_t>(a.data());
             const auto block = reinterpret_cast<std::uintptr_t>(a.block());
             if (alignment > 0) {
@@ -160,38 +165,40 @@ TEST_P(AlignedModelArray, StartsStrictlyAboveTheBlockAtAMultipleOfTheAlignment) 
             for (std::int64_t i = 0; i < count; ++i) ASSERT_EQ(a[static_cast<std::size_t>(i)], 0) << i;
             a[static_cast<std::size_t>(count - 1)] = 0xFFFF;  // the last element lies inside the block
         }
-        EXPECT_EQ(MemoryAccount::current, before) << "released when destroyed";
+        EXPECT_EQ(memory.account.current(), before) << "released when destroyed";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(ModelArray, AlignedModelArray, ::testing::Values(0, 16, 64));
 
 TEST(ModelArray, MoveKeepsOneBooking) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     {
-        ModelArray<std::uint8_t> a(1000, 16);
+        ModelArray<std::uint8_t> a(memory, 1000, 16);
         ModelArray<std::uint8_t> b(std::move(a));
-        EXPECT_EQ(MemoryAccount::current, before + 1016);
+        EXPECT_EQ(memory.account.current(), before + 1016);
         EXPECT_TRUE(a.empty());
         EXPECT_EQ(b.size(), 1000);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 TEST(ModelArray, StandInBooksNothing) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     for (const std::int64_t count : {std::int64_t{1000}, std::int64_t{3} << 20}) {  // allocated, mapped
-        ModelArray<std::uint8_t> booked(1000);
-        ModelArray<std::uint8_t> standIn(count, 64, Paging::Plain, Contents::Zeros, Booking::StandIn);
+        ModelArray<std::uint8_t> booked(memory, 1000);
+        ModelArray<std::uint8_t> standIn(memory, count, 64, Paging::Plain, Contents::Zeros, Booking::StandIn);
         EXPECT_EQ(standIn.bookedBytes(), 0);
-        EXPECT_EQ(MemoryAccount::current, before + 1000);
+        EXPECT_EQ(memory.account.current(), before + 1000);
         booked = std::move(standIn);  // releases the booked block, takes the stand-in over unbooked
-        EXPECT_EQ(MemoryAccount::current, before);
+        EXPECT_EQ(memory.account.current(), before);
         const ModelArray<std::uint8_t> moved(std::move(booked));
         EXPECT_EQ(moved.bookedBytes(), 0);
         EXPECT_EQ(moved.size(), count);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 }  // namespace

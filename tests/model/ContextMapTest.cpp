@@ -87,7 +87,7 @@ TEST_F(ContextMapLookup, EmptyBucketClaimsSlotsInOrder) {
 // setContext at every byte boundary, mix after every bit.
 class OneContext {
 public:
-    explicit OneContext(int level = 0) : map(state, 64 * 1024, 1), mixer(8, 1, 1, 0) {
+    explicit OneContext(int level = 0) : map(state, 64 * 1024, 1), mixer(state.memory, 8, 1, 1, 0) {
         state.level = level;
         state.history.create(level);
     }
@@ -244,7 +244,8 @@ TEST(ContextMap, FinaliseMixesTheIndexIn) {
 std::uint32_t groupZero(std::uint32_t k) { return k << 19; }
 
 TEST(RunTable, NinthContextInAGroupEvictsTheLastElement) {
-    RunTable table(256);
+    ModelMemory memory;
+    RunTable table(memory, 256);
     ASSERT_EQ(table.size(), 64);
     for (std::uint32_t k = 1; k <= 8; ++k) {
         RunElement* e = table.lookup(groupZero(k));
@@ -261,7 +262,8 @@ TEST(RunTable, NinthContextInAGroupEvictsTheLastElement) {
 }
 
 TEST(RunTable, LargerCountInTheLastElementEvictsTheOneBefore) {
-    RunTable table(256);
+    ModelMemory memory;
+    RunTable table(memory, 256);
     const int counts[9] = {0, 50, 3, 4, 5, 6, 7, 8, 9};  // context 1 gets the large count
     for (std::uint32_t k = 1; k <= 8; ++k) table.lookup(groupZero(k))->count = static_cast<std::uint8_t>(counts[k]);
     table.lookup(groupZero(9));
@@ -272,7 +274,8 @@ TEST(RunTable, LargerCountInTheLastElementEvictsTheOneBefore) {
 }
 
 TEST(RunTable, MatchMovesToTheFrontKeepingItsRecord) {
-    RunTable table(256);
+    ModelMemory memory;
+    RunTable table(memory, 256);
     for (std::uint32_t k = 1; k <= 4; ++k) table.lookup(groupZero(k))->count = static_cast<std::uint8_t>(10 * k);
     RunElement* e = table.lookup(groupZero(2));
     EXPECT_EQ(e, &table.at(0));
@@ -283,7 +286,8 @@ TEST(RunTable, MatchMovesToTheFrontKeepingItsRecord) {
 }
 
 TEST(RunTable, ChecksumFoldsBothHalvesAndEmptyElementsAreClaimed) {
-    RunTable table(256);
+    ModelMemory memory;
+    RunTable table(memory, 256);
     const std::uint32_t h = 0x12345678u;
     RunElement* e = table.lookup(h);
     EXPECT_EQ(e->checksum, 0x1234 ^ 0x5678);
@@ -296,7 +300,7 @@ TEST(RunContextMap, CountsRepeatsAndAddsOneInput) {
     state.level = 0;
     state.history.create(0);
     RunContextMap map(state, 1024);
-    Mixer mixer(8, 1, 1, 0);
+    Mixer mixer(state.memory, 8, 1, 1, 0);
     auto codeByte = [&](std::uint32_t h, int value) {
         map.setContext(h);
         std::vector<int> inputs;

@@ -124,15 +124,7 @@ TEST(Level4RoundTrip, BucketPoolsLeaveTheCodedStreamUnchanged) {
                                             {records(150), 0, 1800},
                                             {{4}, 0, 0},
                                             {text(400, 5), 4, 2000}};
-    struct PoolSetting {
-        std::int64_t buckets;
-        ~PoolSetting() { TablePaging::forcedPoolBuckets = 0; }
-    };
-    const auto coded = [&](std::int64_t poolBuckets) {
-        const PoolSetting setting{poolBuckets};
-        TablePaging::forcedPoolBuckets = setting.buckets;
-        return testing::codeRoundTrip(4, pieces);
-    };
+    const auto coded = [&](std::int64_t poolBuckets) { return testing::codeRoundTrip(4, pieces, poolBuckets); };
     const testing::RoundTripResult direct = coded(-1);
     const std::vector<std::uint8_t> original = testing::concatenated(pieces);
     ASSERT_EQ(direct.decoded, original);

@@ -11,7 +11,7 @@
 #include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
 #include "model/LevelTable.hpp"
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/image/ImageFixtures.hpp"
 #include "platform/File.hpp"
 
@@ -20,11 +20,11 @@ namespace {
 
 constexpr std::int64_t kMiB = 1 << 20;
 
-// Booked while coding a JPEG image and an x86 segment at `level`, with the
-// fixed tables (booked once at start) added.
+// Booked in a run's account after coding a JPEG image and an x86 segment at
+// `level` (the fixed tables are booked from the account's start).
 std::int64_t bookedByACoderWithEveryModel(int level) {
-    const std::int64_t before = MemoryAccount::current;
     CodingState state;
+    EXPECT_EQ(state.memory.account.current(), 8192 + 65536 + 256) << "logit, scaledLog2, generator";
     state.level = level;
     state.fileSize = 513216;  // the bilevel model's file size
     state.history.create(level);
@@ -43,7 +43,7 @@ std::int64_t bookedByACoderWithEveryModel(int level) {
                                       0xE5, 0x5D, 0xC3, 0x90, 0x90, 0x90, 0x90};
     for (int b : segment) encoder.compressByte(b);
     EXPECT_EQ(encoder.predictor().streamSegmentType(), 2);
-    return MemoryAccount::current - before + 8192 + 65536 + 256;
+    return state.memory.account.current();
 }
 
 class LevelTableBooking : public ::testing::TestWithParam<int> {};

@@ -19,7 +19,7 @@ namespace {
 // after every bit, as the predictor does.
 class MatchRun {
 public:
-    MatchRun() : model(prepared()), mixer(8, 1, 1, 0) {}
+    MatchRun() : model(prepared()), mixer(state.memory, 8, 1, 1, 0) {}
 
     struct Step {
         int input0, input1, reported, length;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/Logistic.hpp"
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/Mixer.hpp"
 #include "model/MixerKernels.hpp"
 
@@ -16,23 +16,26 @@ namespace korvo {
 namespace {
 
 TEST(Mixer, WidthIsRoundedUpToEight) {
+    ModelMemory memory;
     const std::pair<int, int> cases[] = {{1, 8}, {5, 8}, {8, 8}, {9, 16}, {511, 512}, {512, 512}};
-    for (auto [n, width] : cases) EXPECT_EQ(Mixer(n, 1, 1, 0).width(), width) << n;
+    for (auto [n, width] : cases) EXPECT_EQ(Mixer(memory, n, 1, 1, 0).width(), width) << n;
 }
 
 TEST(Mixer, BooksInputsWeightsSelectionsAndTheSecondLayer) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     {
-        Mixer mixer(20, 10, 3, 0);  // width 24
+        Mixer mixer(memory, 20, 10, 3, 0);  // width 24
         const std::int64_t first = (2 * 24 + 16) + (2 * 24 * 10 + 16) + 4 * 3 + 4 * 3;
         const std::int64_t second = (2 * 8 + 16) + (2 * 8 + 16) + 4 + 4;
-        EXPECT_EQ(MemoryAccount::current - before, first + second);
+        EXPECT_EQ(memory.account.current() - before, first + second);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 TEST(Mixer, AllZeroInputsGiveOneHalfEverywhere) {
-    Mixer mixer(16, 4, 3, 100);
+    ModelMemory memory;
+    Mixer mixer(memory, 16, 4, 3, 100);
     for (int i = 0; i < 10; ++i) mixer.add(0);
     mixer.select(0, 1);
     mixer.select(1, 2);
@@ -43,7 +46,8 @@ TEST(Mixer, AllZeroInputsGiveOneHalfEverywhere) {
 }
 
 TEST(Mixer, BiasThroughInitialWeightOfASelector) {
-    Mixer mixer(8, 2, 2, 128);
+    ModelMemory memory;
+    Mixer mixer(memory, 8, 2, 2, 128);
     mixer.add(256);
     mixer.select(0, 1);
     mixer.select(0, 1);
@@ -58,7 +62,8 @@ TEST(Mixer, BiasThroughInitialWeightOfASelector) {
 }
 
 TEST(Mixer, SingleSelectorUsesSetZeroAndShiftsByEight) {
-    Mixer mixer(8, 1, 1, 0);
+    ModelMemory memory;
+    Mixer mixer(memory, 8, 1, 1, 0);
     EXPECT_EQ(mixer.secondLayer(), nullptr);
     mixer.weights(0)[0] = 8192;
     mixer.add(300);
@@ -68,6 +73,7 @@ TEST(Mixer, SingleSelectorUsesSetZeroAndShiftsByEight) {
 }
 
 TEST(Mixer, NegativePairSumRoundsDown) {
+    ModelMemory memory;
     std::int16_t x[8] = {-1, 0, 0, 0, 0, 0, 0, 0};
     std::int16_t w[8] = {1, 0, 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(dotProductScalar(x, w, 8), -1);
@@ -75,6 +81,7 @@ TEST(Mixer, NegativePairSumRoundsDown) {
 }
 
 TEST(Mixer, TrainWeightsWorkedExample) {
+    ModelMemory memory;
     std::int16_t x[8] = {32767, 0, 0, 0, 0, 0, 0, 0};
     std::int16_t w[8] = {};
     trainWeightsScalar(x, w, 8, 28672);
@@ -84,6 +91,7 @@ TEST(Mixer, TrainWeightsWorkedExample) {
 }
 
 TEST(Mixer, TrainWeightsNeverLeavesSixteenBits) {
+    ModelMemory memory;
     std::int16_t x[8] = {32767, -32768, 32767, -32768, 100, -100, 0, 1};
     std::int16_t w[8] = {32000, 32000, -32000, -32000, 32767, -32768, 0, 0};
     // Steps of about +-7168 per call push the outer weights against the limits.
@@ -101,7 +109,8 @@ TEST(Mixer, TrainWeightsNeverLeavesSixteenBits) {
 }
 
 TEST(Mixer, TrainUsesTheLastOutputsAndClearsTheBit) {
-    Mixer mixer(8, 3, 2, 128);
+    ModelMemory memory;
+    Mixer mixer(memory, 8, 3, 2, 128);
     mixer.add(256);
     mixer.select(1, 2);  // set 1
     mixer.select(0, 1);  // set 2
@@ -120,7 +129,8 @@ TEST(Mixer, TrainUsesTheLastOutputsAndClearsTheBit) {
 }
 
 TEST(Mixer, SelectLaysRangesEndToEnd) {
-    Mixer mixer(8, 100, 3, 0);
+    ModelMemory memory;
+    Mixer mixer(memory, 8, 100, 3, 0);
     mixer.select(3, 10);
     EXPECT_EQ(mixer.base(), 10);
     mixer.select(0, 20);

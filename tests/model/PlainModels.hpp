@@ -739,7 +739,7 @@ private:
     std::unique_ptr<PlainIndirect> indirect_;
     std::unique_ptr<PlainX86> x86_;
     std::unique_ptr<PlainBilevel> bilevel_;
-    Mixer scratch_{512, 1, 1, 0};
+    Mixer scratch_{s_.memory, 512, 1, 1, 0};
     std::vector<int> inputs_;
     std::int32_t countdown_ = 0;
     int streamType_ = 0;

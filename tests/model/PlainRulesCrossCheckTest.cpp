@@ -78,7 +78,7 @@ TEST_P(ContextMapAgainstPlainRules, EveryInputAndCountAgreesOnEveryBit) {
     LaggedRandom random;
     PlainContextMap plain(state, random, c.bytes, c.contexts);
     PlainRunMap plainRun(state, 256);
-    Mixer mixer(512, 1, 1, 0);
+    Mixer mixer(state.memory, 512, 1, 1, 0);
     std::vector<int> expected;
     std::uint32_t order[8] = {};
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/StateMap.hpp"
 #include "model/StateTable.hpp"
 
@@ -68,7 +68,8 @@ TEST(StateTable, UnreachedStatesAndCountLimits) {
 }
 
 TEST(StateMap, InitialEntries) {
-    StateMap map;
+    ModelMemory memory;
+    StateMap map(memory);
     const std::pair<int, int> cases[] = {{0, 32768}, {1, 504},    {2, 65031},  {3, 254},  {4, 32768},
                                          {252, 65523}, {253, 32768}, {254, 32768}, {255, 32768}};
     for (auto [s, entry] : cases) EXPECT_EQ(map.entry(s), entry) << s;
@@ -79,25 +80,28 @@ TEST(StateMap, InitialEntries) {
 }
 
 TEST(StateMap, FreshMapPredictsTheEntryShiftedByFour) {
+    ModelMemory memory;
     // 32768 >> 4 is 2048 for the empty state (a worked figure of 2047 for it
     // does not follow from the entry).
-    StateMap map;
+    StateMap map(memory);
     EXPECT_EQ(map.predict(0), 2048);
     EXPECT_EQ(map.predict(1), 504 >> 4);
     EXPECT_EQ(map.predict(2), 65031 >> 4);
 }
 
 TEST(StateMap, BooksItsEntries) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     {
-        StateMap map;
-        EXPECT_EQ(MemoryAccount::current, before + 512);
+        StateMap map(memory);
+        EXPECT_EQ(memory.account.current(), before + 512);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 TEST(StateMap, UpdateMovesTheLastPredictedEntryOnly) {
-    StateMap map;
+    ModelMemory memory;
+    StateMap map(memory);
     map.predict(4);
     map.update(1);
     // d = ((1 << 16) - 32768 + 128) >> 8 = 128
@@ -108,7 +112,8 @@ TEST(StateMap, UpdateMovesTheLastPredictedEntryOnly) {
 }
 
 TEST(StateMap, LearningStopsAt65409And128) {
-    StateMap map;
+    ModelMemory memory;
+    StateMap map(memory);
     map.predict(0);
     int previous = map.entry(0);
     for (int i = 0; i < 5000; ++i) {
@@ -131,7 +136,8 @@ TEST(StateMap, LearningStopsAt65409And128) {
 }
 
 TEST(StateMap, EntriesOutsideTheLimitsStayWhereTheyAre) {
-    StateMap map;
+    ModelMemory memory;
+    StateMap map(memory);
     map.predict(252);  // 65523, above 65408
     map.update(1);
     EXPECT_EQ(map.entry(252), 65523);

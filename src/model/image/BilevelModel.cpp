@@ -5,7 +5,7 @@
 
 namespace korvo {
 
-BilevelModel::BilevelModel(CodingState& state) : state_(state), states_(kStates) {}
+BilevelModel::BilevelModel(CodingState& state) : state_(state), states_(state.memory, kStates), sm_{StateMap(state.memory), StateMap(state.memory), StateMap(state.memory)} {}
 
 void BilevelModel::mix(Mixer& mixer) {
     CodingState& s = state_;

@@ -18,12 +18,12 @@ constexpr std::int32_t kTiffScanDistance = 200;
 
 BitmapModel::BitmapModel(CodingState& state)
     : state_(state),
-      mapA_(65536),
-      mapB_(65536),
-      mapC_(65536),
-      mapD_(65536),
-      mapE_(65536),
-      mapF_(131072),
+      mapA_(state.memory, 65536),
+      mapB_(state.memory, 65536),
+      mapC_(state.memory, 65536),
+      mapD_(state.memory, 65536),
+      mapE_(state.memory, 65536),
+      mapF_(state.memory, 131072),
       cm_(state, levelSizes(state.level).bitmapMapBytes, kContexts) {}
 
 void BitmapModel::recognise() {

@@ -17,8 +17,8 @@ namespace korvo {
 class DirectProbabilityMap {
 public:
     // entries: a power of two of at least 256.
-    explicit DirectProbabilityMap(std::int64_t entries)
-        : entries_(entries, 0, Paging::Plain, Contents::SetByOwner), mask_(static_cast<std::uint32_t>(entries - 256)) {
+    DirectProbabilityMap(ModelMemory& memory, std::int64_t entries)
+        : entries_(memory, entries, 0, Paging::Plain, Contents::SetByOwner), mask_(static_cast<std::uint32_t>(entries - 256)) {
         entries_[0] = 0x8000;
         entries_.repeatPrefix(1);
     }

@@ -29,13 +29,13 @@ constexpr bool isRestart(int b) { return (b & 0xF8) == 0xD0; }
 
 JpegModel::JpegModel(CodingState& state)
     : coding_(state),
-      huffTable_(kHuffTables * 16),
-      huffValue_(kHuffTables * 256),
-      mcuComp_(kMaxBlocks),
-      mcuDcTable_(kMaxBlocks),
-      mcuAcTable_(kMaxBlocks),
-      dcPred_(4),
-      coefHistory_(kHistoryMask + 1) {}
+      huffTable_(state.memory, kHuffTables * 16),
+      huffValue_(state.memory, kHuffTables * 256),
+      mcuComp_(state.memory, kMaxBlocks),
+      mcuDcTable_(state.memory, kMaxBlocks),
+      mcuAcTable_(state.memory, kMaxBlocks),
+      dcPred_(state.memory, 4),
+      coefHistory_(state.memory, kHistoryMask + 1) {}
 
 JpegModel::~JpegModel() = default;
 
@@ -282,11 +282,13 @@ int JpegModel::mix(Mixer& mixer) {
 }
 
 void JpegModel::createPredictionTables() {
-    slots_ = std::make_unique<JpegSlotTable>(levelSizes(coding_.level).jpegSlots);
-    stateMaps_ = std::make_unique<StateMap[]>(kContexts);
-    jpegMixer_ = std::make_unique<Mixer>(32, 800, 4, 0);
-    apm1_ = std::make_unique<AdaptiveProbabilityMap>(1024);
-    apm2_ = std::make_unique<AdaptiveProbabilityMap>(65536);
+    ModelMemory& memory = coding_.memory;
+    slots_ = std::make_unique<JpegSlotTable>(memory, levelSizes(coding_.level).jpegSlots);
+    stateMaps_.reserve(kContexts);
+    for (int i = 0; i < kContexts; ++i) stateMaps_.emplace_back(memory);
+    jpegMixer_ = std::make_unique<Mixer>(memory, 32, 800, 4, 0);
+    apm1_ = std::make_unique<AdaptiveProbabilityMap>(memory, 1024);
+    apm2_ = std::make_unique<AdaptiveProbabilityMap>(memory, 65536);
 }
 
 int JpegModel::predict(Mixer& mixer) {

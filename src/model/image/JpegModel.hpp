@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/AdaptiveProbabilityMap.hpp"
 #include "model/CodingState.hpp"
@@ -109,7 +110,7 @@ private:
     std::uint32_t ctxHash_[kContexts] = {};
     std::uint32_t statePtr_[kContexts] = {};  // byte offsets in the slot table
     bool statePtrSet_ = false;
-    std::unique_ptr<StateMap[]> stateMaps_;
+    std::vector<StateMap> stateMaps_;
     std::unique_ptr<Mixer> jpegMixer_;
     std::unique_ptr<AdaptiveProbabilityMap> apm1_, apm2_;
     int phase_ = 2;

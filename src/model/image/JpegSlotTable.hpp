@@ -18,8 +18,8 @@ public:
     static constexpr int kBucketSlots = 8;
 
     // slots: a power of two of at least 8.
-    explicit JpegSlotTable(std::int64_t slots)
-        : bytes_(slots * kSlotBytes, 0, Paging::HugeForLargeInput), slotMask_(static_cast<std::uint32_t>(slots - 1)) {}
+    JpegSlotTable(ModelMemory& memory, std::int64_t slots)
+        : bytes_(memory, slots * kSlotBytes, 0, Paging::HugeForLargeInput), slotMask_(static_cast<std::uint32_t>(slots - 1)) {}
 
     // Returns the byte offset of the first state of the slot for h, which is
     // moved (or created) at the front of its bucket.

@@ -170,8 +170,8 @@ TEST(BitmapModel, ATiffImageIsModelledUpToItsDeclaredEnd) {
 
 TEST(DirectProbabilityMap, ContextKeepsTheLowBitsAndWrapsNegativeValues) {
     CodingState s;
-    Mixer mixer(8, 1, 1, 0);
-    DirectProbabilityMap small(65536), large(131072);
+    Mixer mixer(s.memory, 8, 1, 1, 0);
+    DirectProbabilityMap small(s.memory, 65536), large(s.memory, 131072);
     s.partialByte = 5;
     const std::pair<int, std::uint32_t> cases[] = {{0, 5}, {3, 0x305}, {0x1FF, 0xFF05}, {-1, 0xFF05}, {-256, 5}};
     for (auto [v, index] : cases) {
@@ -189,8 +189,8 @@ TEST(DirectProbabilityMap, ContextKeepsTheLowBitsAndWrapsNegativeValues) {
 
 TEST(DirectProbabilityMap, TrainsTheEntryOfThePreviousPredictionAtTheNextCall) {
     CodingState s;
-    Mixer mixer(8, 1, 1, 0);
-    DirectProbabilityMap map(65536);
+    Mixer mixer(s.memory, 8, 1, 1, 0);
+    DirectProbabilityMap map(s.memory, 65536);
     s.partialByte = 1;
     map.setContext(2);
     s.lastBit = 0;

@@ -7,7 +7,7 @@
 
 #include "TestData.hpp"
 #include "model/CodingHarness.hpp"
-#include "model/MemoryAccount.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/image/BitmapModel.hpp"
 #include "model/image/ImageFixtures.hpp"
 #include "model/image/JpegModel.hpp"
@@ -356,16 +356,18 @@ TEST(ImageModels, SurviveHostileInput) {
 }
 
 TEST(JpegSlotTable, IsNineBytesPerSlotAndBooked) {
-    const std::int64_t before = MemoryAccount::current;
+    ModelMemory memory;
+    const std::int64_t before = memory.account.current();
     {
-        JpegSlotTable table(std::int64_t{0x10000} << 4);
-        EXPECT_EQ(MemoryAccount::current - before, 9 * 1024 * 1024);
+        JpegSlotTable table(memory, std::int64_t{0x10000} << 4);
+        EXPECT_EQ(memory.account.current() - before, 9 * 1024 * 1024);
     }
-    EXPECT_EQ(MemoryAccount::current, before);
+    EXPECT_EQ(memory.account.current(), before);
 }
 
 TEST(JpegSlotTable, KeepsItsBucketInMostRecentlyUsedOrder) {
-    JpegSlotTable table(1 << 16);
+    ModelMemory memory;
+    JpegSlotTable table(memory, 1 << 16);
     // Hashes k << 16 all fall in bucket 0 with check value k.
     auto hash = [](std::uint32_t k) { return k << 16; };
     for (std::uint32_t k = 1; k <= 8; ++k) {
