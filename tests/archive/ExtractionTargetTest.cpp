@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.hpp"
 
 namespace korvo {
 namespace {
@@ -21,9 +22,6 @@ namespace fs = std::filesystem;
 class ExtractionTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvo-target-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "work" / "dir");
         fs::create_directories(root_ / "outside");
         std::ofstream(root_ / "work" / "dir" / "old") << "old";
@@ -33,7 +31,6 @@ protected:
         work_ = DirectoryHandle::open((root_ / "work").string());
         ASSERT_TRUE(work_.isOpen());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Every name below work/, relative to it, in order.
     std::vector<std::string> workTree() const {
@@ -50,7 +47,7 @@ protected:
         return text.str();
     }
 
-    fs::path root_;
+    testing::TempDir root_{"korvo-target"};
     DirectoryHandle work_;
 };
 

@@ -1,14 +1,13 @@
-// Shared helpers of the command-line tests: a fresh temporary directory per
-// test, a runner that starts the built korvo in a directory with a given
-// standard input and collects standard output, standard error and the exit
-// code, small file utilities and a self-contained SHA-256.
+// Shared helpers of the command-line tests: runs of the built korvo in a
+// directory with a given standard input (standard output, standard error
+// and the exit code collected), archives made by hand, checks of the
+// statistics line and a self-contained SHA-256. Temporary directories,
+// child processes and whole files come from tests/support/.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,110 +23,32 @@
 #include <string>
 #include <vector>
 
+#include "support/FileContents.hpp"
+#include "support/ProcessRun.hpp"
+#include "support/TempDir.hpp"
+
 namespace korvo::cli {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    std::string out;
-    std::string err;
-    int code = -1;  // exit status, or 128 + signal number
-};
+using testing::readFile;
+using testing::RunResult;
+using testing::TempDir;
+using testing::writeFile;
 
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// The command line that runs the built korvo with `args`.
+inline std::vector<std::string> korvoCommand(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{KORVO_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
 }
 
-inline void writeFile(const fs::path& path, const std::string& data) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-}
-
-// A directory of its own for one test, removed with everything below it.
-class TempDir {
+// One run of the built korvo in `directory` with `input` on its standard
+// input, started at construction.
+class KorvoProcess : public testing::ProcessRun {
 public:
-    TempDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvo-cli-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        if (!::mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = buffer.data();
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    // A subdirectory, created when missing.
-    fs::path sub(const std::string& name) const {
-        fs::create_directories(path_ / name);
-        return path_ / name;
-    }
-
-private:
-    fs::path path_;
-};
-
-// One run of korvo in `directory`, started at construction; its standard
-// output and error go to files outside that directory, so a test can watch
-// the output while the run goes on.
-class KorvoProcess {
-public:
-    KorvoProcess(const fs::path& directory, const std::vector<std::string>& args, const std::string& input) {
-        const fs::path inPath = io_ / "stdin";
-        writeFile(inPath, input);
-        std::vector<std::string> argv{KORVO_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargs;
-        for (std::string& a : argv) cargs.push_back(a.data());
-        cargs.push_back(nullptr);
-        const fs::path outPath = io_ / "stdout";
-        const fs::path errPath = io_ / "stderr";
-
-        std::fflush(nullptr);
-        child_ = ::fork();
-        if (child_ == 0) {
-            int in = ::open(inPath.c_str(), O_RDONLY);
-            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(125);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            ::execv(cargs[0], cargs.data());
-            ::_exit(126);
-        }
-    }
-    ~KorvoProcess() {
-        if (child_ > 0) wait();
-    }
-    KorvoProcess(const KorvoProcess&) = delete;
-    KorvoProcess& operator=(const KorvoProcess&) = delete;
-
-    // What the run has written to standard output so far.
-    std::string outputSoFar() const { return readFile(io_ / "stdout"); }
-
-    RunResult wait() {
-        RunResult result;
-        int status = 0;
-        if (child_ <= 0 || ::waitpid(child_, &status, 0) != child_) return result;
-        child_ = 0;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readFile(io_ / "stdout");
-        result.err = readFile(io_ / "stderr");
-        return result;
-    }
-
-private:
-    TempDir io_;
-    pid_t child_ = -1;
+    KorvoProcess(const fs::path& directory, const std::vector<std::string>& args, const std::string& input)
+        : ProcessRun(korvoCommand(args), testing::ProcessOptions{directory, input}) {}
 };
 
 // True once the temporary file of the new archive `archive` in `directory`

@@ -80,16 +80,6 @@ void expectStream(const fs::path& base, const std::string& stream, const std::st
     EXPECT_EQ(actual, expected) << stream;
 }
 
-RunResult runShellCommand(const std::string& command, const fs::path& out, const fs::path& err) {
-    const std::string full = command + " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-    const int status = std::system(full.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
-}
-
 class CommandCase : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CommandCase, PrintsAndExitsAsExpected) {
@@ -100,7 +90,7 @@ TEST_P(CommandCase, PrintsAndExitsAsExpected) {
     const fs::path work = dir.sub("work");
     const std::string command = "cd '" + work.string() + "' && PATH='" + bin.string() +
                                 "':\"$PATH\" bash -e '" + base.string() + ".sh'";
-    RunResult r = runShellCommand(command, dir / "stdout", dir / "stderr");
+    RunResult r = testing::runShell(command);
     expectStream(base, "stdout", r.out);
     expectStream(base, "stderr", r.err);
     const fs::path exitFile = base.string() + ".exit";

@@ -26,83 +26,14 @@ using namespace std::chrono_literals;
 
 // One run of korvo with an optional file-size limit (SIGXFSZ keeps its
 // default action, so the program itself must keep the signal from ending
-// the run). It can be signalled while it runs and is killed when it does
-// not end by a deadline.
-class LimitedRun {
+// the run) and standard input from /dev/null. It can be signalled while it
+// runs and is killed when it does not end by a deadline.
+class LimitedRun : public testing::ProcessRun {
 public:
     LimitedRun(const fs::path& directory, const std::vector<std::string>& args,
-               rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY) {
-        std::vector<std::string> argv{KORVO_BINARY};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> cargs;
-        for (std::string& a : argv) cargs.push_back(a.data());
-        cargs.push_back(nullptr);
-        const fs::path outPath = io_ / "stdout";
-        const fs::path errPath = io_ / "stderr";
-        std::fflush(nullptr);
-        child_ = ::fork();
-        if (child_ == 0) {
-            int in = ::open("/dev/null", O_RDONLY);
-            int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (in < 0 || out < 0 || err < 0 || ::chdir(directory.c_str()) != 0) ::_exit(125);
-            ::dup2(in, 0);
-            ::dup2(out, 1);
-            ::dup2(err, 2);
-            std::signal(SIGXFSZ, SIG_DFL);
-            std::signal(SIGPIPE, SIG_DFL);
-            if (fileSizeLimit != RLIM_INFINITY) {
-                rlimit limit{fileSizeLimit, fileSizeLimit};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
-            }
-            if (addressSpaceLimit != RLIM_INFINITY) {
-                rlimit limit{addressSpaceLimit, addressSpaceLimit};
-                if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(124);
-            }
-            ::execv(cargs[0], cargs.data());
-            ::_exit(126);
-        }
-    }
-    ~LimitedRun() {
-        if (child_ > 0) {
-            ::kill(child_, SIGKILL);
-            ::waitpid(child_, nullptr, 0);
-        }
-    }
-    LimitedRun(const LimitedRun&) = delete;
-    LimitedRun& operator=(const LimitedRun&) = delete;
-
-    std::string outputSoFar() const { return readFile(io_ / "stdout"); }
-    void signal(int number) const { ::kill(child_, number); }
-
-    // The result; code -2 when the run had to be killed at the deadline.
-    RunResult wait(std::chrono::seconds deadline = 600s) {
-        RunResult result;
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        int status = 0;
-        for (;;) {
-            const pid_t done = ::waitpid(child_, &status, WNOHANG);
-            if (done == child_) break;
-            if (done < 0) return result;
-            if (std::chrono::steady_clock::now() > end) {
-                ::kill(child_, SIGKILL);
-                ::waitpid(child_, &status, 0);
-                child_ = 0;
-                result.code = -2;
-                return result;
-            }
-            std::this_thread::sleep_for(20ms);
-        }
-        child_ = 0;
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = readFile(io_ / "stdout");
-        result.err = readFile(io_ / "stderr");
-        return result;
-    }
-
-private:
-    TempDir io_;
-    pid_t child_ = -1;
+               rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t addressSpaceLimit = RLIM_INFINITY)
+        : ProcessRun(korvoCommand(args),
+                     testing::ProcessOptions{directory, std::nullopt, fileSizeLimit, addressSpaceLimit}) {}
 };
 
 std::string randomBytes(std::uint32_t seed, std::size_t n) {
@@ -442,15 +373,7 @@ TEST_P(UndecodableText, LeavesNoFile) {
         writeFile(src / "a.kv", archive);
     }
     const std::string archive = (src / "a.kv").string();
-    RunResult r;
-    {
-        const std::string command = "cd '" + out.path().string() + "' && '" + program + "' '" + archive +
-                                    "' >'" + (bare / "stdout").string() + "' 2>'" + (bare / "stderr").string() + "'";
-        const int status = std::system(command.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = readFile(bare / "stdout");
-        r.err = readFile(bare / "stderr");
-    }
+    const RunResult r = testing::ProcessRun({program, archive}, testing::ProcessOptions{out.path()}).wait();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("not extracted: " + c.cause + "\n18\tafter.bin: extracted  \n"), std::string::npos) << r.out;

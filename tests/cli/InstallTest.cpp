@@ -1,7 +1,7 @@
 // The installed layout: the program and its dictionaries under lib/korvo, the
 // link in bin, the manual page; the program started through the link still
 // finds TextFilter/ beside its real path.
-#include <cstdlib>
+#include <cstdio>
 
 #include "GeneratedText.hpp"
 #include "cli/CliHelper.hpp"
@@ -9,7 +9,13 @@
 namespace korvo::cli {
 namespace {
 
-int runShell(const std::string& command) { return std::system(command.c_str()); }
+// The exit status of `command`; what it wrote to standard error is passed on
+// when it fails.
+int runShell(const std::string& command) {
+    const RunResult r = testing::runShell(command);
+    if (r.code != 0) std::fputs(r.err.c_str(), stderr);
+    return r.code;
+}
 
 TEST(Install, ProgramThroughTheLinkFindsItsDictionaries) {
     TempDir dir;

@@ -4,65 +4,31 @@
 // binary, x86 code (a made-up "MZ" file, and a real PE image when a Debian
 // package has installed one) and the bilevel image geometry.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestData.hpp"
+#include "support/FileContents.hpp"
+#include "support/ProcessRun.hpp"
+#include "support/TempDir.hpp"
 
 namespace korvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::readFile;
+using testing::RunResult;
+using testing::writeFile;
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
-// A fresh directory under the system's temporary directory, removed at the end.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (fs::temp_directory_path() / "korvo-cli-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-struct RunResult {
-    int status;
-    std::string output;
-};
-
+// korvo run with `arguments` (shell words) in `directory`; its standard
+// error goes to standard output.
 RunResult run(const fs::path& directory, const std::string& arguments) {
-    const fs::path log = directory / "korvo-output.txt";
-    const std::string command =
-        "cd '" + directory.string() + "' && '" KORVO_BINARY "' " + arguments + " > '" + log.string() + "' 2>&1";
-    const int status = std::system(command.c_str());
-    RunResult r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(log)};
-    fs::remove(log);
-    return r;
+    return testing::runShell("'" KORVO_BINARY "' " + arguments + " 2>&1", directory);
 }
 
 // Code-like bytes behind an "MZ" signature: calls and jumps whose targets
@@ -159,8 +125,7 @@ class LevelRoundTrip : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
     const LevelCase& c = GetParam();
-    ScratchDirectory scratch;
-    ASSERT_FALSE(scratch.path().empty());
+    testing::TempDir scratch;
     const fs::path dir = scratch.path();
 
     std::vector<std::string> names;
@@ -198,28 +163,28 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
     std::string list;
     for (const std::string& name : names) list += " '" + name + "'";
     const RunResult created = run(dir, "-" + std::to_string(c.level) + " archive.kv" + list);
-    ASSERT_EQ(created.status, 0) << created.output;
+    ASSERT_EQ(created.code, 0) << created.out;
     if (c.madeUpExecutableBytes > 0 || c.installedPe || c.installedElf) {
-        EXPECT_NE(created.output.find("(x86)"), std::string::npos) << created.output;
+        EXPECT_NE(created.out.find("(x86)"), std::string::npos) << created.out;
     }
 
     const RunResult compared = run(dir, "archive.kv");
-    ASSERT_EQ(compared.status, 0) << compared.output;
+    ASSERT_EQ(compared.code, 0) << compared.out;
     for (const std::string& name : names) {
         const std::string size = std::to_string(fs::file_size(dir / name));
-        std::istringstream lines(compared.output);
+        std::istringstream lines(compared.out);
         bool identical = false;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind(size + "\t" + name + ":", 0) == 0)
                 identical = line.size() >= 11 && line.substr(line.size() - 11) == "identical  ";
         }
-        EXPECT_TRUE(identical) << name << "\n" << compared.output;
+        EXPECT_TRUE(identical) << name << "\n" << compared.out;
     }
 
     if (!c.extract) return;
     fs::create_directory(dir / "out");
     const RunResult extracted = run(dir / "out", "../archive.kv");
-    ASSERT_EQ(extracted.status, 0) << extracted.output;
+    ASSERT_EQ(extracted.code, 0) << extracted.out;
     for (const std::string& name : names)
         EXPECT_TRUE(readFile(dir / "out" / name) == readFile(dir / name)) << name << " differs after extraction";
 }

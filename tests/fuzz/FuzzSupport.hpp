@@ -28,6 +28,7 @@
 
 #include "cli/Program.hpp"
 #include "model/ModelArray.hpp"
+#include "support/TempDir.hpp"
 #include "textfilter/DictionaryCache.hpp"
 
 // The sanitizers' runtime, present in the libFuzzer build and in a replay
@@ -126,14 +127,7 @@ inline void quietProcess() {
 // working directory).
 class Scratch {
 public:
-    Scratch() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvo-fuzz-XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        if (!::mkdtemp(buffer.data())) std::abort();
-        outer_ = buffer.data();
-        work_ = outer_ / "work";
+    Scratch() : work_(outer_ / "work") {
         fs::create_directory(work_);
         previous_ = fs::current_path();
         fs::current_path(work_);
@@ -141,18 +135,17 @@ public:
     ~Scratch() {
         std::error_code ignored;
         fs::current_path(previous_, ignored);
-        fs::remove_all(outer_, ignored);
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 
     const fs::path& work() const { return work_; }
-    const fs::path& outer() const { return outer_; }
+    const fs::path& outer() const { return outer_.path(); }
 
     // Entries beside work/ other than those listed as expected.
     bool escaped(const std::vector<std::string>& expected = {}) const {
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(outer_, ignored)) {
+        for (const auto& entry : fs::directory_iterator(outer_.path(), ignored)) {
             const std::string name = entry.path().filename().string();
             if (name == "work") continue;
             bool known = false;
@@ -163,7 +156,7 @@ public:
     }
 
 private:
-    fs::path outer_;
+    testing::TempDir outer_{"korvo-fuzz"};  // removed after the process has left it
     fs::path work_;
     fs::path previous_;
 };

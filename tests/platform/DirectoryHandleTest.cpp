@@ -4,11 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.hpp"
 
 namespace korvo {
 namespace {
@@ -31,9 +32,6 @@ TEST(StaysBelow, RelativeNamesWithoutParentComponents) {
 class DirectoryHandleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "korvo-dir-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "work" / "real");
         fs::create_directories(root_ / "outside");
         std::ofstream(root_ / "work" / "plain") << "plain";
@@ -46,7 +44,6 @@ protected:
         work_ = DirectoryHandle::open((root_ / "work").string());
         ASSERT_TRUE(work_.isOpen());
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     std::vector<std::string> outsideEntries() const {
         std::vector<std::string> names;
@@ -54,7 +51,7 @@ protected:
         return names;
     }
 
-    fs::path root_;
+    testing::TempDir root_{"korvo-dir"};
     DirectoryHandle work_;
 };
 

@@ -1,28 +1,16 @@
 // Helpers of the text transform tests.
 #include "TextTestSupport.hpp"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "platform/ByteOrder.hpp"
 #include "textfilter/DictionaryName.hpp"
 #include "textfilter/TextDecoder.hpp"
 #include "textfilter/TextDetection.hpp"
 #include "textfilter/TextEncoder.hpp"
+#include "support/FileContents.hpp"
 
 namespace korvo::testing {
 
-Bytes readWholeFile(const std::string& path) {
-    File f = File::open(path, "rb");
-    if (!f) return {};
-    return contentsOf(f);
-}
-
-void writeWholeFile(const std::string& path, const Bytes& bytes) {
-    File f = File::open(path, "wb");
-    if (!bytes.empty()) f.write(bytes.data(), bytes.size());
-    f.close();
-}
+Bytes readWholeFile(const std::string& path) { return bytesOf(readFile(path)); }
 
 TextSession::TextSession(const std::string& directory) { restart(directory); }
 
@@ -82,18 +70,9 @@ Bytes bodyOf(const Bytes& stream) {
     return Bytes(stream.begin() + 6, stream.end() - 4 - r);
 }
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "korvo-text-XXXXXX").string();
-    char* made = mkdtemp(pattern.data());
-    path_ = made ? std::string(made) + "/" : std::string("/tmp/");
+void ScratchDirectory::write(const std::string& name, const Bytes& bytes) const {
+    writeFile(path_ + name, stringOf(bytes));
 }
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void ScratchDirectory::write(const std::string& name, const Bytes& bytes) const { writeWholeFile(path_ + name, bytes); }
 
 Bytes dictionaryFile(std::int64_t headerNumber, const std::vector<std::pair<std::string, std::string>>& pairs,
                      const std::vector<std::string>& words, bool lastLineEnd) {

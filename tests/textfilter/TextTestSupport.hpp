@@ -11,6 +11,7 @@
 
 #include "FileBytes.hpp"
 #include "RecordingReporter.hpp"
+#include "support/TempDir.hpp"
 #include "textfilter/TextReporter.hpp"
 #include "textfilter/TextRun.hpp"
 
@@ -20,7 +21,6 @@ inline Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 inline std::string stringOf(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 Bytes readWholeFile(const std::string& path);
-void writeWholeFile(const std::string& path, const Bytes& bytes);
 
 // A directory that holds no dictionaries.
 inline const std::string kNoDictionaries = "/nonexistent-korvo-dictionaries/";
@@ -62,16 +62,16 @@ private:
 // excluded).
 Bytes bodyOf(const Bytes& stream);
 
-// A scratch directory, created empty; removed by the destructor.
+// A scratch directory, created empty; removed by the destructor. Its path
+// ends in '/', as the dictionary directory of a text run does.
 class ScratchDirectory {
 public:
-    ScratchDirectory();
-    ~ScratchDirectory();
     const std::string& path() const { return path_; }
     void write(const std::string& name, const Bytes& bytes) const;
 
 private:
-    std::string path_;
+    TempDir directory_{"korvo-text"};
+    std::string path_ = directory_.path().string() + "/";
 };
 
 // A dictionary file: header number, six charset pairs (upper, lower) and
