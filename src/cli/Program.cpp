@@ -108,6 +108,16 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     return archive;
 }
 
+// A file beside the program under the name of a built-in dictionary is
+// never read; the user is told, unless quiet.
+void noticeShadowedDictionaries(const Options& options, const TextRun& text) {
+    if (options.quiet) return;
+    for (const std::string& path : text.dictionarySet().shadowedFiles()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: ignored, a dictionary of that name is built in\n", printable(path).c_str());
+    }
+}
+
 BodyMode bodyMode(const Options& options, bool existing) {
     if (!existing) return BodyMode::Compress;
     return options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
@@ -173,13 +183,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
     CodingState state;
-    TextRun text(defaultDictionaryDirectory(), dictionaries);
+    TextRun text(dictionaries);
     ConsoleReporter report;
     state.images = &report;
     const FilterContext context{state, text, report};
     File archive = File::open(name, "rb");
     const bool existing = archive.isOpen();
     if (!admitted(options, existing, errno)) return 1;
+    if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     std::string temporaryPath;
     NewHeader created;
     if (!existing) archive = createArchive(options, text, temporaryPath, created);
