@@ -87,10 +87,22 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
     }
 }
 
+// A new archive is made only of files: without one to store, the run fails
+// and leaves nothing, so that a mistyped archive name creates no archive.
+[[noreturn]] void refuseEmptyArchive(const std::string& name, const char* why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", escapedArgument(name).c_str(), why);
+    throw RunFailed{};
+}
+
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
 File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
     const std::string& name = options.archiveName;
+    InputNames given{options.fileNames, false};
+    if (given.names.empty()) given = readNamesFromInput();
+    if (given.names.empty() && !given.leftOut)
+        refuseEmptyArchive(name, "no such archive, and no files named to create it");
     installSignalHandlers();
     if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
         errno = ENAMETOOLONG;
@@ -99,10 +111,9 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
-    InputNames given{options.fileNames, false};
-    if (given.names.empty()) given = readNamesFromInput();
     header = writeNewHeader(created, name, options.level, given.names, text);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
+    if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);
     return archive;
