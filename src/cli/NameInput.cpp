@@ -1,6 +1,7 @@
 #include "cli/NameInput.hpp"
 
 #include <cstdio>
+#include <unistd.h>
 
 #include "archive/ReadLine.hpp"
 #include "platform/File.hpp"
@@ -20,8 +21,12 @@ void refuse(const WholeLine& line, const char* why) {
 }  // namespace
 
 InputNames readNamesFromInput() {
-    std::printf("Enter names of files to compress, followed by blank line\n");
-    std::fflush(stdout);
+    // Asked for on a terminal only, and on standard error: a pipe of names
+    // needs no prompt, and standard output stays the run's own.
+    if (::isatty(STDIN_FILENO)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Enter names of files to compress, followed by blank line\n");
+    }
     InputNames input;
     File stream = File::standardInput();
     for (;;) {

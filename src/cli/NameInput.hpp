@@ -1,7 +1,8 @@
-// The names of a new archive read from standard input, one per line, after a
-// prompt, up to an empty line or the end of the input. A line longer than
-// the line limit, or one cut off by the byte 0x1A or the end of the input, is
-// reported and left out whole: it is never split or taken in part.
+// The names of a new archive read from standard input, one per line (after a
+// prompt on standard error when standard input is a terminal), up to an
+// empty line or the end of the input. A line longer than the line limit, or
+// one cut off by the byte 0x1A or the end of the input, is reported and left
+// out whole: it is never split or taken in part.
 #pragma once
 
 #include <string>

@@ -87,10 +87,22 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
     }
 }
 
+// A new archive is made only of files: without one to store, the run fails
+// and leaves nothing, so that a mistyped archive name creates no archive.
+[[noreturn]] void refuseEmptyArchive(const std::string& name, const char* why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", escapedArgument(name).c_str(), why);
+    throw RunFailed{};
+}
+
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
 File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
     const std::string& name = options.archiveName;
+    InputNames given{options.fileNames, false};
+    if (given.names.empty()) given = readNamesFromInput();
+    if (given.names.empty() && !given.leftOut)
+        refuseEmptyArchive(name, "no such archive, and no files named to create it");
     installSignalHandlers();
     if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
         errno = ENAMETOOLONG;
@@ -99,13 +111,22 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
-    InputNames given{options.fileNames, false};
-    if (given.names.empty()) given = readNamesFromInput();
     header = writeNewHeader(created, name, options.level, given.names, text);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
+    if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);
     return archive;
+}
+
+// A file beside the program under the name of a built-in dictionary is
+// never read; the user is told, unless quiet.
+void noticeShadowedDictionaries(const Options& options, const TextRun& text) {
+    if (options.quiet) return;
+    for (const std::string& path : text.dictionarySet().shadowedFiles()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: ignored, a dictionary of that name is built in\n", printable(path).c_str());
+    }
 }
 
 BodyMode bodyMode(const Options& options, bool existing) {
@@ -173,13 +194,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (options.quiet) silenced.silence();
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
-    TextRun text(defaultDictionaryDirectory(), dictionaries);
+    TextRun text(dictionaries);
     ConsoleReporter report;
     state.images = &report;
     const FilterContext context{state, text, report};
     File archive = File::open(name, "rb");
     const bool existing = archive.isOpen();
     if (!admitted(options, existing, errno)) return 1;
+    if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     std::string temporaryPath;
     NewHeader created;
     if (!existing) archive = createArchive(options, text, temporaryPath, created);

@@ -46,6 +46,11 @@ File File::fromDescriptor(int fd, const char* mode) {
     return File(stream);
 }
 
+File File::fromMemory(const void* data, std::size_t size) {
+    // Opened for reading only, the stream never writes to the bytes.
+    return File(::fmemopen(const_cast<void*>(data), size, "rb"));
+}
+
 File File::standardInput() {
     File f(stdin);
     f.owned_ = false;

@@ -52,6 +52,9 @@ public:
     // owns. On failure the descriptor is closed, the result is closed and
     // errno holds the reason.
     static File fromDescriptor(int fd, const char* mode);
+    // A read-only stream on the `size` bytes at `data`, which outlive it. On
+    // failure the result is closed and errno holds the reason.
+    static File fromMemory(const void* data, std::size_t size);
     // Standard input as a File that is not closed with it.
     static File standardInput();
 

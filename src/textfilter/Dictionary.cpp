@@ -103,26 +103,26 @@ void readWordList(Dictionary& d, File& file) {
 
 }  // namespace
 
-bool Dictionary::load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
+bool Dictionary::load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
                       const std::int32_t* sampleCounts, TextReporter& report) {
     DictionaryFiles files;
-    return openFiles(files, mainPath, shortPath, options, sampleCounts, report) && readWords(files, options, report);
+    return openFiles(files, mainSource, shortSource, options, sampleCounts, report) && readWords(files, options, report);
 }
 
-bool Dictionary::openFiles(DictionaryFiles& files, const std::string* mainPath, const std::string* shortPath,
+bool Dictionary::openFiles(DictionaryFiles& files, const DictionarySource* mainSource, const DictionarySource* shortSource,
                            std::int32_t options, const std::int32_t* sampleCounts, TextReporter& report) {
     words.clear();
     charsets.clear();
     if (charsetIndex < 0 || charsetIndex >= kCharsetPairs) charsetIndex = 0;
-    files.useDictionary = (mainPath || shortPath) && (options & OPTION_USE_DICTIONARY);
+    files.useDictionary = (mainSource || shortSource) && (options & OPTION_USE_DICTIONARY);
     if (!files.useDictionary) return true;
-    if (!mainPath) {
-        mainPath = shortPath;
-        shortPath = nullptr;
+    if (!mainSource) {
+        mainSource = shortSource;
+        shortSource = nullptr;
     }
-    files.main = File::open(*mainPath, "rb");
+    files.main = mainSource->open();
     if (!files.main) {
-        report.dictionaryNotOpened(*mainPath);
+        report.dictionaryNotOpened(mainSource->path);
         return false;
     }
     files.mainLength = files.main.size();
@@ -136,16 +136,16 @@ bool Dictionary::openFiles(DictionaryFiles& files, const std::string* mainPath, 
         if (scores[best] == 0 && charsets.pair[kTransliterationPair].lowerLength > 1) best = kTransliterationPair;
         charsetIndex = best;
     }
-    if (!checkPairs(charsets, charsetIndex, *mainPath, report)) return false;
+    if (!checkPairs(charsets, charsetIndex, mainSource->path, report)) return false;
 
-    if (shortPath) {
-        files.shortFile = File::open(*shortPath, "rb");
+    if (shortSource) {
+        files.shortFile = shortSource->open();
         if (!files.shortFile) {
-            report.dictionaryNotOpened(*shortPath);
+            report.dictionaryNotOpened(shortSource->path);
             return false;
         }
         files.shortLength = files.shortFile.size();
-        files.shortPath = *shortPath;
+        files.shortPath = shortSource->path;
     }
     return true;
 }

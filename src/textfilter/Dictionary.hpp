@@ -11,6 +11,7 @@
 #include "textfilter/ByteClasses.hpp"
 #include "textfilter/CharsetTables.hpp"
 #include "textfilter/CodewordSpace.hpp"
+#include "textfilter/DictionarySource.hpp"
 #include "textfilter/TextReporter.hpp"
 #include "textfilter/WordHash.hpp"
 #include "textfilter/WordTable.hpp"
@@ -31,20 +32,20 @@ struct DictionaryFiles {
 
 class Dictionary {
 public:
-    // Loads the dictionaries for a stream coded with `options` (either path
+    // Loads the dictionaries for a stream coded with `options` (either source
     // may be null; a lone short dictionary is loaded in the place of the main
     // one; without OPTION_USE_DICTIONARY nothing is read). With
     // `sampleCounts` (the byte counts of detection's sample) the charset pair
     // is chosen from them, as the encoder does; without, `charsetIndex` is
     // kept, as the decoder does with the pair its stream header names.
     // Returns false on failure, after reporting it.
-    bool load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
+    bool load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
               const std::int32_t* sampleCounts, TextReporter& report);
     // The two steps of load(). openFiles opens the files, reads the main
     // dictionary's charset pairs and chooses the pair: what tells this load
     // from another of the same files. readWords reads the rest: the short
     // dictionary's pairs, the byte classes, the codeword space and the words.
-    bool openFiles(DictionaryFiles& files, const std::string* mainPath, const std::string* shortPath,
+    bool openFiles(DictionaryFiles& files, const DictionarySource* mainSource, const DictionarySource* shortSource,
                    std::int32_t options, const std::int32_t* sampleCounts, TextReporter& report);
     bool readWords(DictionaryFiles& files, std::int32_t options, TextReporter& report);
 

@@ -3,17 +3,15 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/DirectorySearch.hpp"
-#include "textfilter/DictionaryName.hpp"
 
 namespace korvo {
 
-DictionaryLoad DictionaryCache::load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
+DictionaryLoad DictionaryCache::load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
                                      const std::int32_t* sampleCounts, int charsetIndex, TextReporter& report) {
     auto fresh = std::make_shared<Dictionary>();
     fresh->charsetIndex = charsetIndex;
     DictionaryFiles files;
-    if (!fresh->openFiles(files, mainPath, shortPath, options, sampleCounts, report)) return {fresh, false};
+    if (!fresh->openFiles(files, mainSource, shortSource, options, sampleCounts, report)) return {fresh, false};
     if (!files.useDictionary) {
         // Nothing read: byte classes only, as cheap to build as to look up.
         const bool loaded = fresh->readWords(files, options, report);
@@ -21,10 +19,10 @@ DictionaryLoad DictionaryCache::load(const std::string* mainPath, const std::str
     }
 
     Key key;
-    key.hasMain = mainPath != nullptr;
-    key.hasShort = shortPath != nullptr;
-    if (mainPath) key.mainPath = *mainPath;
-    if (shortPath) key.shortPath = *shortPath;
+    key.hasMain = mainSource != nullptr;
+    key.hasShort = shortSource != nullptr;
+    if (mainSource) key.mainSource = *mainSource;
+    if (shortSource) key.shortSource = *shortSource;
     key.options = options;
     key.charsetIndex = fresh->charsetIndex;
     key.main = files.main.identity();
@@ -43,13 +41,15 @@ DictionaryLoad DictionaryCache::load(const std::string* mainPath, const std::str
     return {fresh, true};
 }
 
-std::shared_ptr<const DictionaryCatalog> DictionaryCache::discover(const std::string& directory,
+std::shared_ptr<const DictionaryCatalog> DictionaryCache::discover(const DictionarySet& set,
                                                                    CharsetTables& charsets) {
-    std::vector<std::string> names = findFiles(directory, std::string(kDictionaryPattern));
+    std::vector<std::string> names = set.directoryFiles();
     std::vector<FileIdentity> files;
     files.reserve(names.size());
-    for (const std::string& name : names) files.push_back(identityOf(directory + name));
-    if (discovery_.catalog && discovery_.directory == directory && discovery_.names == names &&
+    for (const std::string& name : names) files.push_back(identityOf(set.directory + name));
+    const bool sameBuiltIn = discovery_.builtIn.data() == set.builtIn.data() &&
+                             discovery_.builtIn.size() == set.builtIn.size();
+    if (discovery_.catalog && sameBuiltIn && discovery_.directory == set.directory && discovery_.names == names &&
         discovery_.files == files) {
         // Discovery rewrites the lower-case lines alone.
         if (!discovery_.catalog->names.empty()) {
@@ -64,8 +64,8 @@ std::shared_ptr<const DictionaryCatalog> DictionaryCache::discover(const std::st
         return discovery_.catalog;
     }
     auto catalog = std::make_shared<DictionaryCatalog>();
-    catalog->discover(directory, charsets);
-    discovery_ = Discovery{directory, std::move(names), std::move(files), catalog, charsets};
+    catalog->discover(set, charsets);
+    discovery_ = Discovery{set.directory, set.builtIn, std::move(names), std::move(files), catalog, charsets};
     return catalog;
 }
 

@@ -5,20 +5,23 @@
 // the cache, a run over many small texts spends most of its time reading the
 // same dictionary again and again.
 //
-// A load is the same as an earlier one when it names the same files, they
-// are still the same (device, inode, size, modification time) and the
+// A load is the same as an earlier one when it names the same files (or the
+// same built-in dictionaries), they are still the same (device, inode, size,
+// modification time) and the
 // options and the charset pair are the same: its tables are then equal to
 // the earlier ones, which are shared (they are never changed after a load).
 // Only loads that succeeded are kept, the two most recent.
 //
-// It also keeps the last catalogue of the dictionary directory, shared while
-// the directory lists the same dictionary files, each still the same. A run
+// It also keeps the last catalogue, shared while the built-in dictionaries are
+// the same and the directory lists the same dictionary files, each still the
+// same. A run
 // builds its catalogue once; a process that runs the program over and over
 // (a fuzzing harness) can give every run one cache, and then builds it once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,8 @@
 #include "textfilter/CharsetTables.hpp"
 #include "textfilter/Dictionary.hpp"
 #include "textfilter/DictionaryCatalog.hpp"
+#include "textfilter/DictionarySet.hpp"
+#include "textfilter/DictionarySource.hpp"
 #include "textfilter/TextReporter.hpp"
 
 namespace korvo {
@@ -41,16 +46,16 @@ class DictionaryCache {
 public:
     // Dictionary::load with the chosen or given charset pair `charsetIndex`
     // (see there), answered from the cache where it can be.
-    DictionaryLoad load(const std::string* mainPath, const std::string* shortPath, std::int32_t options,
+    DictionaryLoad load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
                         const std::int32_t* sampleCounts, int charsetIndex, TextReporter& report);
-    // DictionaryCatalog::discover on `directory`, with its effect on the
-    // lower-case lines of `charsets`.
-    std::shared_ptr<const DictionaryCatalog> discover(const std::string& directory, CharsetTables& charsets);
+    // DictionaryCatalog::discover on `set`, with its effect on the lower-case
+    // lines of `charsets`.
+    std::shared_ptr<const DictionaryCatalog> discover(const DictionarySet& set, CharsetTables& charsets);
 
 private:
     struct Key {
-        std::string mainPath;
-        std::string shortPath;
+        DictionarySource mainSource;
+        DictionarySource shortSource;
         bool hasMain = false;
         bool hasShort = false;
         std::int32_t options = 0;
@@ -68,6 +73,7 @@ private:
 
     struct Discovery {
         std::string directory;
+        std::span<const BuiltInDictionary> builtIn;
         std::vector<std::string> names;
         std::vector<FileIdentity> files;
         std::shared_ptr<const DictionaryCatalog> catalog;

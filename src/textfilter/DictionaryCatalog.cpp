@@ -2,28 +2,16 @@
 // index of their first words.
 #include "textfilter/DictionaryCatalog.hpp"
 
-#include "platform/DirectorySearch.hpp"
-#include "platform/ExecutablePath.hpp"
+#include <algorithm>
+#include <utility>
+
 #include "platform/File.hpp"
 #include "textfilter/DictionaryLines.hpp"
 #include "textfilter/DictionaryName.hpp"
 
 namespace korvo {
 
-std::string defaultDictionaryDirectory() {
-    const std::string path = executablePath();
-    if (path.empty()) return "TextFilter/";
-    return directoryOf(path) + "TextFilter/";
-}
-
 namespace {
-
-std::string lowerAscii(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    return r;
-}
 
 void catalogueFile(DictionaryCatalog& catalog, CharsetTables& cs, File& file, int k) {
     for (CharsetPair& p : cs.pair) p.clearLower();
@@ -69,16 +57,25 @@ void catalogueFile(DictionaryCatalog& catalog, CharsetTables& cs, File& file, in
 
 }  // namespace
 
-void DictionaryCatalog::discover(const std::string& directory, CharsetTables& charsets) {
+void DictionaryCatalog::discover(const DictionarySet& set, CharsetTables& charsets) {
     names.clear();
     for (bool& letter : letters) letter = false;
     sampleIndex.clear();
-    for (const std::string& found : findFiles(directory, std::string(kDictionaryPattern))) {
+    // The built-in names and the directory's others, in the byte order of
+    // their names.
+    std::vector<std::pair<std::string, DictionarySource>> listed;
+    for (const BuiltInDictionary& d : set.builtIn) listed.emplace_back(std::string(d.name), DictionarySource{std::string(d.name), &d});
+    for (std::string& found : set.directoryFiles()) {
+        DictionarySource source{set.directory + found, nullptr};
+        listed.emplace_back(std::move(found), std::move(source));
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [name, source] : listed) {
         if (static_cast<int>(names.size()) >= kMaxCatalogEntries) break;
-        File file = File::open(directory + found, "rb");
+        File file = source.open();
         if (!file) continue;
         const int k = static_cast<int>(names.size());
-        names.push_back(lowerAscii(found));
+        names.push_back(catalogueName(name));
         catalogueFile(*this, charsets, file, k);
     }
 }

@@ -1,4 +1,5 @@
-// DictionaryCatalog: the dictionaries found in the dictionary directory, the
+// DictionaryCatalog: the dictionaries of a run (built in or found in the
+// dictionary directory, in the byte order of their names), the
 // letters their lower-case charset lines hold, and the sample index: the
 // first words of every file (with their spellings in the other charset
 // pairs) by which detection recognises a text's language.
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "textfilter/CharsetTables.hpp"
+#include "textfilter/DictionarySet.hpp"
 
 namespace korvo {
 
@@ -28,14 +30,10 @@ struct DictionaryCatalog {
     bool letters[256] = {};
     SampleIndex sampleIndex;
 
-    // Builds the catalogue from the dictionary files in `directory` (which
-    // ends with '/'). Reading a file's charset lines goes through the
-    // lower-case lines of `charsets`: the last file's stay there.
-    void discover(const std::string& directory, CharsetTables& charsets);
+    // Builds the catalogue from the dictionaries of `set`. Reading a file's
+    // charset lines goes through the lower-case lines of `charsets`: the last
+    // file's stay there.
+    void discover(const DictionarySet& set, CharsetTables& charsets);
 };
-
-// The executable's directory + "TextFilter/", or "TextFilter/" when the
-// executable's path cannot be obtained.
-std::string defaultDictionaryDirectory();
 
 }  // namespace korvo

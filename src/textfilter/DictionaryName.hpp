@@ -25,6 +25,15 @@ inline int tagLength(const std::string& name, bool isShort) {
     return static_cast<int>(name.size()) - static_cast<int>(tagStart(isShort) + kDictionarySuffix.size());
 }
 
+// The name the catalogue lists a dictionary file under: its file name with
+// ASCII letters lower-cased.
+inline std::string catalogueName(const std::string& fileName) {
+    std::string name = fileName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return name;
+}
+
 // The file name of a dictionary with the given tag.
 inline std::string dictionaryFileName(const std::string& tag, bool isShort) {
     return std::string(isShort ? kShortDictionaryPrefix : kMainDictionaryPrefix) + tag + std::string(kDictionarySuffix);

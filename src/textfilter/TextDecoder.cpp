@@ -173,10 +173,10 @@ bool TextDecoder::readHeader(File& source, std::int64_t& bytesRead) {
         charsetIndex = cs;
         headerLength = 9 + static_cast<std::int64_t>(shortTag.size()) + static_cast<std::int64_t>(mainTag.size());
     }
-    const std::string shortPath = run_.dictionaryDirectory() + dictionaryFileName(shortTag, true);
-    const std::string mainPath = run_.dictionaryDirectory() + dictionaryFileName(mainTag, false);
-    const DictionaryLoad load = run_.dictionaries().load(mainTag.empty() ? nullptr : &mainPath,
-                                                       shortTag.empty() ? nullptr : &shortPath, options_, nullptr,
+    const DictionarySource shortSource = run_.dictionarySource(dictionaryFileName(shortTag, true));
+    const DictionarySource mainSource = run_.dictionarySource(dictionaryFileName(mainTag, false));
+    const DictionaryLoad load = run_.dictionaries().load(mainTag.empty() ? nullptr : &mainSource,
+                                                       shortTag.empty() ? nullptr : &shortSource, options_, nullptr,
                                                        charsetIndex, report_);
     dictionary_ = load.dictionary;
     run_.loadEnded(dictionary_->charsets);

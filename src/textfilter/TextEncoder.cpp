@@ -44,8 +44,8 @@ void TextEncoder::encode(File& input, File& output, std::int32_t inputSize) {
         chosenName(run_, options, detection.shortDictIndex, detection.shortTagLength, true);
     const std::int32_t mainTagLength = mainName ? detection.mainTagLength : 0;
     const std::int32_t shortTagLength = shortName ? detection.shortTagLength : 0;
-    const std::string mainPath = mainName ? run_.dictionaryDirectory() + *mainName : std::string();
-    const std::string shortPath = shortName ? run_.dictionaryDirectory() + *shortName : std::string();
+    const DictionarySource mainSource = mainName ? run_.dictionarySource(*mainName) : DictionarySource{};
+    const DictionarySource shortSource = shortName ? run_.dictionarySource(*shortName) : DictionarySource{};
 
     LineBreakModel lines;
     const std::int64_t start = output.tell();
@@ -55,8 +55,8 @@ void TextEncoder::encode(File& input, File& output, std::int32_t inputSize) {
         const OptionBytes bytes = encodeOptionBytes(options);
         output.putByte(bytes.first);
         output.putByte(bytes.second);
-        const DictionaryLoad load = run_.dictionaries().load(mainName ? &mainPath : nullptr,
-                                                           shortName ? &shortPath : nullptr, options,
+        const DictionaryLoad load = run_.dictionaries().load(mainName ? &mainSource : nullptr,
+                                                           shortName ? &shortSource : nullptr, options,
                                                            detection.sampleByteCounts, 0, report_);
         run_.loadEnded(load.dictionary->charsets);
         if (!load.loaded) return;

@@ -4,13 +4,16 @@
 
 namespace korvo {
 
-TextRun::TextRun(std::string dictionaryDirectory, DictionaryCache* shared)
-    : directory_(std::move(dictionaryDirectory)), dictionaries_(shared ? shared : &ownDictionaries_) {
-    if (!directory_.empty() && directory_.back() != '/') directory_.push_back('/');
+TextRun::TextRun(DictionaryCache* shared)
+    : set_(programDictionaries()), dictionaries_(shared ? shared : &ownDictionaries_) {}
+
+TextRun::TextRun(std::string dictionaryDirectory, DictionaryCache* shared, std::span<const BuiltInDictionary> builtIn)
+    : set_{builtIn, std::move(dictionaryDirectory)}, dictionaries_(shared ? shared : &ownDictionaries_) {
+    if (!set_.directory.empty() && set_.directory.back() != '/') set_.directory.push_back('/');
 }
 
 void TextRun::discoverDictionaries() {
-    if (catalog_->sampleIndex.empty()) catalog_ = dictionaries_->discover(directory_, foldingCharsets);
+    if (catalog_->sampleIndex.empty()) catalog_ = dictionaries_->discover(set_, foldingCharsets);
 }
 
 void TextRun::streamDecoded(DecodeStatus status) {

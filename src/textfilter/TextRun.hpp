@@ -14,11 +14,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "textfilter/CharsetTables.hpp"
 #include "textfilter/DictionaryCache.hpp"
 #include "textfilter/DictionaryCatalog.hpp"
+#include "textfilter/DictionarySet.hpp"
 
 namespace korvo {
 
@@ -45,16 +47,20 @@ enum class DecodeStatus {
 
 class TextRun {
 public:
-    // `dictionaryDirectory` is where the dictionaries are looked for; a '/'
-    // is added when it does not end with one. The run keeps its dictionary
-    // loads and its catalogue in `shared` when given (which the caller keeps
-    // for other runs), else in a cache of its own.
-    explicit TextRun(std::string dictionaryDirectory = defaultDictionaryDirectory(),
-                     DictionaryCache* shared = nullptr);
+    // The program's dictionaries (programDictionaries()). The run keeps its
+    // dictionary loads and its catalogue in `shared` when given (which the
+    // caller keeps for other runs), else in a cache of its own.
+    explicit TextRun(DictionaryCache* shared = nullptr);
+    // The dictionaries of `dictionaryDirectory` (a '/' is added when it does
+    // not end with one), with the built-in ones `builtIn` beside them.
+    explicit TextRun(std::string dictionaryDirectory, DictionaryCache* shared = nullptr,
+                     std::span<const BuiltInDictionary> builtIn = {});
     TextRun(const TextRun&) = delete;
     TextRun& operator=(const TextRun&) = delete;
 
-    const std::string& dictionaryDirectory() const { return directory_; }
+    const DictionarySet& dictionarySet() const { return set_; }
+    // Where the dictionary of file name `name` is read from.
+    DictionarySource dictionarySource(const std::string& name) const { return set_.source(name); }
 
     // Builds the catalogue while it holds no sample word (so a directory
     // without dictionaries is searched again for the next file).
@@ -83,7 +89,7 @@ public:
     CharsetTables foldingCharsets;
 
 private:
-    std::string directory_;
+    DictionarySet set_;
     DictionaryCache ownDictionaries_;
     DictionaryCache* dictionaries_;
     std::shared_ptr<const DictionaryCatalog> catalog_ = std::make_shared<const DictionaryCatalog>();

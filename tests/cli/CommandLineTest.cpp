@@ -1,6 +1,11 @@
 // The command line: usage text, options, the exact bytes of the smallest
 // archives, names from standard input and the rules by which an existing
 // archive's header is accepted or rejected.
+#include <pty.h>
+#include <poll.h>
+
+#include <chrono>
+
 #include "cli/CliHelper.hpp"
 
 namespace korvo::cli {
@@ -98,20 +103,36 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                                            BadOptionCase{"-a\\b", "Bad option -a\\\\b (use -0 to -9)\n"},
                                            BadOptionCase{"--lsit", "Bad option --lsit (use -0 to -9)\n"}));
 
-TEST(CommandLine, EmptyArchiveFromAnImmediatelyEmptyInputLine) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"e.kv"}, "\n");
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kPrompt + "0 -> 12\n");
-    EXPECT_EQ(readFile(dir / "e.kv"), std::string("korvo -4\r\n\x1A\x00", 12));
-}
+// A new archive stores at least one file: a run that names none, or whose
+// every name is left out, fails and leaves nothing in the directory, neither
+// an archive nor its temporary file.
+struct NoArchiveCase {
+    std::string what;
+    std::vector<std::string> args;
+    std::string input;
+    std::string err;
+};
 
-TEST(CommandLine, EmptyArchiveAtLevelZeroHasNoFlushByte) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"-0", "e.kv"}, "\n");
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, kPrompt + "0 -> 11\n");
-    EXPECT_EQ(readFile(dir / "e.kv"), "korvo -0\r\n\x1A");
+TEST(CommandLine, NoArchiveWithoutAFileToStore) {
+    const std::string noNames = "e.kv: no such archive, and no files named to create it\n";
+    const std::string noneLeft = "e.kv: no file left to archive, none created\n";
+    const std::vector<NoArchiveCase> cases{
+        {"an immediately empty input line", {"e.kv"}, "\n", noNames},
+        {"an empty line at level 0", {"-0", "e.kv"}, "\n", noNames},
+        {"an empty input", {"e.kv"}, "", noNames},
+        {"a missing file named", {"-0", "e.kv", "missing.tar"}, "", "missing.tar: No such file or directory\n" + noneLeft},
+        {"a missing file read", {"e.kv"}, "missing.tar\n", "missing.tar: No such file or directory\n" + noneLeft},
+        {"a name not ended", {"e.kv"}, "f.tar", "f.tar: name not ended by a line feed, left out\n" + noneLeft},
+    };
+    for (const NoArchiveCase& c : cases) {
+        TempDir dir;
+        writeFile(dir / "f.tar", "abc");
+        RunResult r = runKorvo(dir.path(), c.args, c.input);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"}) << c.what;
+    }
 }
 
 TEST(CommandLine, SmallestLevelZeroArchiveOfOneEmptyFile) {
@@ -158,8 +179,55 @@ TEST(CommandLine, NamesFromStandardInput) {
     writeFile(dir / "g.tar", "de");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "g.tar\r\nf.tar\n\nignored.tar\n");
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out.substr(0, kPrompt.size()), kPrompt);
+    EXPECT_EQ(r.out.find(kPrompt), std::string::npos) << "no prompt when the names come from a file";
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n2\tg.tar\r\n3\tf.tar\r\n\x1A\x00" "de\x00" "abc", 36));
+}
+
+// On a terminal the names are asked for, on standard error: here the
+// terminal gets the prompt, standard output (a file) only the run's lines.
+TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
+    TempDir dir;
+    writeFile(dir / "f.tar", "abc");
+    const fs::path out = dir.sub("io") / "stdout";
+    std::vector<std::string> argv{KORVO_BINARY, "-0", "a.kv"};
+    std::vector<char*> cargs;
+    for (std::string& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    std::fflush(nullptr);
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0 || ::dup2(fd, 1) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(125);
+        ::execv(cargs[0], cargs.data());
+        ::_exit(126);
+    }
+    ASSERT_GT(child, 0);
+    std::string terminal;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char buffer[4096];
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{master, POLLIN, 0};
+        if (::poll(&ready, 1, 200) <= 0) continue;
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0) break;  // EIO once the child has closed the terminal
+        terminal.append(buffer, static_cast<std::size_t>(got));
+        if (!answered && terminal.find(kPrompt.substr(0, kPrompt.size() - 1)) != std::string::npos) {
+            ASSERT_EQ(::write(master, "f.tar\n\n", 8), 8);
+            answered = true;
+        }
+    }
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
+    EXPECT_TRUE(answered) << terminal;
+    const std::string lines = readFile(out);
+    EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
+    EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4   \n");
+    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
 TEST(CommandLine, UnterminatedLastInputLineIsRefused) {

@@ -344,7 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ExtractionInterruption, ::testing::Values(SIGIN
 // standard error, and leaves no file; the run fails.
 struct UndecodableTextCase {
     std::string label;
-    bool dictionaryMissing;  // else the stream's tail length is damaged
+    bool dictionaryMissing;  // the stream names a dictionary there is not; else its tail length is damaged
     std::string message;     // the decoder's, on standard output
     std::string cause;
 };
@@ -359,19 +359,22 @@ TEST_P(UndecodableText, LeavesNoFile) {
     RunResult made = runKorvo(src.path(), {"-0", "a.kv", "prose.txt", "after.bin"});
     ASSERT_EQ(made.code, 0);
     ASSERT_NE(made.out.find("(text)"), std::string::npos) << made.out;
-    std::string program = KORVO_BINARY;
+    const std::string program = KORVO_BINARY;
+    std::string stored = readFile(src / "a.kv");
     if (c.dictionaryMissing) {
-        // The program without its dictionaries beside it.
-        fs::copy_file(KORVO_BINARY, bare / "korvo");
-        program = (bare / "korvo").string();
+        // The stream header, stored verbatim at level 0, names the English
+        // dictionary by its tag: renamed to one that is neither built in nor
+        // beside the program.
+        const std::size_t tag = stored.find("\x02" "en");
+        ASSERT_NE(tag, std::string::npos);
+        stored.replace(tag + 1, 2, "zq");
     } else {
         // The four bytes before the last entry's type byte and content are
         // the text stream's tail length.
-        std::string archive = readFile(src / "a.kv");
-        const std::size_t tail = archive.size() - std::string("the entry after it").size() - 1 - 4;
-        archive.replace(tail, 4, "\xFF\xFF\xFF\xFF");
-        writeFile(src / "a.kv", archive);
+        const std::size_t tail = stored.size() - std::string("the entry after it").size() - 1 - 4;
+        stored.replace(tail, 4, "\xFF\xFF\xFF\xFF");
     }
+    writeFile(src / "a.kv", stored);
     const std::string archive = (src / "a.kv").string();
     const RunResult r = testing::ProcessRun({program, archive}, testing::ProcessOptions{out.path()}).wait();
     EXPECT_EQ(r.code, 1);

@@ -1,6 +1,7 @@
-// The installed layout: the program and its dictionaries under lib/korvo, the
-// link in bin, the manual page; the program started through the link still
-// finds TextFilter/ beside its real path.
+// The installed layout: the program under lib/korvo with its dictionaries
+// built in (no dictionary file installed), the link in bin, the manual page;
+// the program started through the link writes the archive a copy of the
+// program alone writes, and extracts it.
 #include <cstdio>
 
 #include "GeneratedText.hpp"
@@ -17,7 +18,7 @@ int runShell(const std::string& command) {
     return r.code;
 }
 
-TEST(Install, ProgramThroughTheLinkFindsItsDictionaries) {
+TEST(Install, ProgramThroughTheLinkUsesItsBuiltInDictionaries) {
     TempDir dir;
     const fs::path root = dir / "stage";
     ASSERT_EQ(runShell("DESTDIR='" + root.string() + "' '" + KORVO_CMAKE_COMMAND + "' --install '" +
@@ -26,11 +27,11 @@ TEST(Install, ProgramThroughTheLinkFindsItsDictionaries) {
     const fs::path link = root / "usr" / "bin" / "korvo";
     ASSERT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::read_symlink(link), fs::path("../lib/korvo/korvo"));
-    EXPECT_TRUE(fs::exists(root / "usr" / "lib" / "korvo" / "TextFilter" / "tvx-en.dic"));
+    EXPECT_FALSE(fs::exists(root / "usr" / "lib" / "korvo" / "TextFilter"));
     EXPECT_TRUE(fs::exists(root / "usr" / "share" / "man" / "man1" / "korvo.1"));
 
     // The same text through the installed link and through a copy of the
-    // program that has no dictionaries beside it.
+    // program alone.
     const fs::path work = dir.sub("work");
     const std::string text = korvo::testing::wrappedProse();
     writeFile(work / "prose.txt", text);
@@ -45,8 +46,7 @@ TEST(Install, ProgramThroughTheLinkFindsItsDictionaries) {
     EXPECT_NE(with.find("(text)"), std::string::npos) << with;
     // The stream header, stored verbatim at level 0, names the dictionary.
     EXPECT_NE(readFile(work / "with.kv").find("\x02" "en"), std::string::npos);
-    EXPECT_LT(fs::file_size(work / "with.kv"), fs::file_size(work / "without.kv"))
-        << "the dictionary should make the archive smaller";
+    EXPECT_EQ(readFile(work / "with.kv"), readFile(work / "without.kv"));
 
     const fs::path out = dir.sub("out");
     ASSERT_EQ(runShell("cd '" + out.string() + "' && '" + link.string() + "' '" + (work / "with.kv").string() +

@@ -11,7 +11,7 @@
 //     seen by a user: the file is stored untransformed, less well). The one
 //     loss the transform has by definition ends the check: a NUL right
 //     after a line feed under the line-feed space rule.
-// Dictionaries are read from TextFilter/ beside the target.
+// The dictionaries are the built-in ones (and any TextFilter/ beside the target).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +39,7 @@ void fail(const char* what, long long a, long long b, long long c = 0) {
 // The run of one input, as a fresh process would have it.
 struct Run {
     korvo::CodingState state;
-    korvo::TextRun text{korvo::defaultDictionaryDirectory(), &korvo::fuzz::sharedDictionaries()};
+    korvo::TextRun text{&korvo::fuzz::sharedDictionaries()};
     korvo::testing::RecordingFilterReporter report;
     korvo::FilterContext context{state, text, report};
 };

@@ -34,7 +34,7 @@ protected:
     // a decoder's (the pair its stream names).
     DictionaryLoad load(const std::string& main, const std::string& shortName = "", std::int32_t options = kMode3Options,
                         int pair = -1) {
-        const std::string m = dir.path() + main, s = dir.path() + shortName;
+        const DictionarySource m{dir.path() + main}, s{dir.path() + shortName};
         return cache.load(main.empty() ? nullptr : &m, shortName.empty() ? nullptr : &s, options,
                           pair < 0 ? counts : nullptr, pair < 0 ? 0 : pair, report);
     }
@@ -53,7 +53,7 @@ TEST_F(DictionaryCacheTest, RepeatedLoadSharesTablesEqualToAFreshLoad) {
     EXPECT_EQ(decoder.dictionary.get(), encoder.dictionary.get());
 
     Dictionary fresh;
-    const std::string m = dir.path() + "tvx-a.dic", s = dir.path() + "tvx-short-s.dic";
+    const DictionarySource m{dir.path() + "tvx-a.dic"}, s{dir.path() + "tvx-short-s.dic"};
     ASSERT_TRUE(fresh.load(&m, &s, kMode3Options, counts, report));
     const Dictionary& shared = *decoder.dictionary;
     EXPECT_EQ(shared.charsetIndex, fresh.charsetIndex);
@@ -124,18 +124,18 @@ TEST_F(DictionaryCacheTest, CatalogueSharedWhileTheDirectoryHoldsTheSameFiles) {
     again.clear();
     again.pair[1].lowerLength = 7;   // left by some earlier load: rewritten
     again.pair[1].upperLength = 3;   // not touched by discovery
-    const std::shared_ptr<const DictionaryCatalog> built = cache.discover(dir.path(), first);
-    const std::shared_ptr<const DictionaryCatalog> shared = cache.discover(dir.path(), again);
+    const std::shared_ptr<const DictionaryCatalog> built = cache.discover(DictionarySet{{}, dir.path()}, first);
+    const std::shared_ptr<const DictionaryCatalog> shared = cache.discover(DictionarySet{{}, dir.path()}, again);
     EXPECT_EQ(shared.get(), built.get());
     DictionaryCatalog reference;
-    reference.discover(dir.path(), fresh);
+    reference.discover(DictionarySet{{}, dir.path()}, fresh);
     EXPECT_EQ(shared->names, reference.names);
     EXPECT_EQ(shared->sampleIndex, reference.sampleIndex);
     EXPECT_TRUE(sameLowerLines(again, fresh));
     EXPECT_EQ(again.pair[1].upperLength, 3);
 
     dir.write("tvx-c.dic", dictionaryFile(1, {}, {"new"}));
-    const std::shared_ptr<const DictionaryCatalog> rebuilt = cache.discover(dir.path(), again);
+    const std::shared_ptr<const DictionaryCatalog> rebuilt = cache.discover(DictionarySet{{}, dir.path()}, again);
     EXPECT_NE(rebuilt.get(), built.get());
     EXPECT_EQ(rebuilt->names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic", "tvx-c.dic", "tvx-short-s.dic"}));
 }

@@ -2,13 +2,15 @@
 // a dictionary names it by its tag and needs the very same file to be
 // extracted, so a shipped file never changes: a new language is a new file
 // with a new row here. Every dictionary in TextFilter/ must have a row, so
-// none ships unpinned, and every row must name a shipped file.
+// none ships unpinned, and every row must name a shipped file. The program
+// holds the same bytes built in.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 
 #include "cli/CliHelper.hpp"  // sha256, readFile
+#include "textfilter/BuiltInDictionary.hpp"
 
 namespace korvo::testing {
 namespace {
@@ -53,6 +55,22 @@ TEST(DictionaryPin, EveryShippedDictionaryHasItsPinnedHash) {
     }
     for (const auto& [name, hash] : kShippedDictionaries)
         EXPECT_TRUE(shipped.count(name)) << name << " is pinned but not shipped";
+}
+
+TEST(DictionaryPin, TheBuiltInDictionariesAreTheShippedFiles) {
+    std::set<std::string> builtIn;
+    for (const BuiltInDictionary& d : builtInDictionaries()) {
+        const std::string name(d.name);
+        builtIn.insert(name);
+        const auto pin = kShippedDictionaries.find(name);
+        if (pin == kShippedDictionaries.end()) {
+            ADD_FAILURE() << name << " is built in without a pin";
+            continue;
+        }
+        EXPECT_EQ(cli::sha256(std::string(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size())), pin->second)
+            << name << ": the built-in bytes differ from the shipped file";
+    }
+    for (const auto& [name, hash] : kShippedDictionaries) EXPECT_TRUE(builtIn.count(name)) << name << " is not built in";
 }
 
 }  // namespace

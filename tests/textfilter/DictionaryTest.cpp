@@ -17,7 +17,7 @@ class DictionaryTest : public ::testing::Test {
 protected:
     // Loads into `d`, with the charset pair chosen from `counts` when `choose`.
     bool load(const std::string& main, const std::string& shortName = "", bool choose = true) {
-        const std::string m = dir.path() + main, s = dir.path() + shortName;
+        const DictionarySource m{dir.path() + main}, s{dir.path() + shortName};
         return d.load(main.empty() ? nullptr : &m, shortName.empty() ? nullptr : &s, options, choose ? counts : nullptr,
                       report);
     }
