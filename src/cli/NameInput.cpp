@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "archive/ReadLine.hpp"
+#include "archive/SystemError.hpp"
 #include "platform/File.hpp"
 #include "platform/PrintableName.hpp"
+#include "platform/RunFailed.hpp"
 
 namespace korvo {
 
@@ -17,6 +19,14 @@ void refuse(const WholeLine& line, const char* why) {
                  line.end == LineStop::TooLong ? "..." : "", why);
 }
 
+// Why the system would read `name` as another name, or nullptr: it ends at
+// a NUL byte, and a carriage return is dropped when a header is read.
+const char* misreadCause(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return "name holds a NUL byte";
+    if (name.find('\r') != std::string::npos) return "name holds a carriage return";
+    return nullptr;
+}
+
 }  // namespace
 
 InputNames readNamesFromInput() {
@@ -25,11 +35,15 @@ InputNames readNamesFromInput() {
     InputNames input;
     File stream = File::standardInput();
     for (;;) {
-        const WholeLine line = readWholeLine(stream);
+        const WholeLine line = readWholeLine(stream, CarriageReturns::EndLineFeedOnly);
         if (line.end == LineStop::TooLong) {
             refuse(line, "name too long");
             input.leftOut = true;
             continue;
+        }
+        if (line.end == LineStop::EndOfStream && stream.readFailed()) {
+            reportSystemError("standard input");
+            throw RunFailed{};
         }
         if (line.end != LineStop::Newline) {
             if (!line.text.empty()) {
@@ -39,6 +53,11 @@ InputNames readNamesFromInput() {
             break;
         }
         if (line.text.empty()) break;
+        if (const char* cause = misreadCause(line.text)) {
+            refuse(line, cause);
+            input.leftOut = true;
+            continue;
+        }
         input.names.push_back(line.text);
     }
     return input;
