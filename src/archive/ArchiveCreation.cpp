@@ -16,10 +16,11 @@
 #include "platform/InputFile.hpp"
 #include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
+#include "platform/TemporaryName.hpp"
 
 namespace korvo {
 
-std::string temporaryArchivePattern(const std::string& archiveName) { return archiveName + ".korvo-XXXXXX"; }
+std::string temporaryArchivePattern(const std::string& archiveName) { return temporaryPattern(archiveName); }
 
 NewArchive createTemporaryArchive(const std::string& archiveName) {
     const std::string pattern = temporaryArchivePattern(archiveName);

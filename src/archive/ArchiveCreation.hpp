@@ -1,6 +1,7 @@
 // Creating a new archive: it is written under a temporary name beside its
-// final name ("<archive>.korvo-XXXXXX") and renamed into place only when the
-// run has completed. The header lists the files in sortKey order, so every
+// final name ("<archive>.korvo-XXXXXX", the name cut short when a directory
+// entry could not hold it with the suffix) and renamed into place only when
+// the run has completed. The header lists the files in sortKey order, so every
 // file is classified once before the header is written.
 #pragma once
 

@@ -19,6 +19,8 @@ std::string pathProblem(PathStatus status) {
     switch (status) {
     case PathStatus::Outside:
         return "refusing to write outside the current directory";
+    case PathStatus::HoldsNul:
+        return "name holds a NUL byte";
     case PathStatus::SymbolicLink:
         return "symbolic link";
     case PathStatus::NotDirectory:

@@ -5,7 +5,7 @@
 namespace korvo {
 
 PathStatus openExistingEntry(const DirectoryHandle& base, const std::string& name, File& file) {
-    if (!staysBelow(name)) return PathStatus::Outside;
+    if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
     DirectoryHandle parent;
     std::string leaf;
     const PathStatus status = base.openParent(name, false, parent, leaf);
@@ -15,7 +15,7 @@ PathStatus openExistingEntry(const DirectoryHandle& base, const std::string& nam
 
 PathStatus ExtractionTarget::create(const DirectoryHandle& base, const std::string& name) {
     discard();
-    if (!staysBelow(name)) return PathStatus::Outside;
+    if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
     PathStatus status = base.openParent(name, true, parent_, leaf_);
     if (status != PathStatus::Ok) return status;
     status = parent_.createTemporaryBeside(leaf_, temporaryLeaf_, file_);

@@ -16,10 +16,19 @@ std::optional<std::string> readLine(File& stream) {
     }
 }
 
-WholeLine readWholeLine(File& stream) {
+WholeLine readWholeLine(File& stream, CarriageReturns returns) {
     WholeLine line{{}, LineStop::Newline};
+    const auto keep = [&line](int c) {
+        if (line.text.size() == kMaxLineBytes) line.end = LineStop::TooLong;
+        else line.text.push_back(static_cast<char>(c));
+    };
+    // A carriage return not yet known to end the line.
+    bool heldReturn = false;
     for (;;) {
         const int c = stream.getByte();
+        if (c == '\n') return line;
+        if (heldReturn) keep('\r');
+        heldReturn = false;
         if (c < 0) {
             line.end = LineStop::EndOfStream;
             return line;
@@ -28,15 +37,11 @@ WholeLine readWholeLine(File& stream) {
             line.end = LineStop::Marker;
             return line;
         }
-        if (c == '\n') {
-            return line;
-        }
-        if (c == '\r') continue;
-        if (line.text.size() == kMaxLineBytes) {
-            line.end = LineStop::TooLong;
+        if (c == '\r') {
+            heldReturn = returns == CarriageReturns::EndLineFeedOnly;
             continue;
         }
-        line.text.push_back(static_cast<char>(c));
+        keep(c);
     }
 }
 

@@ -1,5 +1,6 @@
 // readLine: the line reader of archive headers and of names on standard
-// input. A line ends at a line feed; carriage returns are dropped; at most
+// input. A line ends at a line feed; carriage returns are dropped (names on
+// standard input keep those not right before the line feed); at most
 // 511 bytes are kept (the byte after them ends the line and is lost); a line
 // cut off by the byte 0x1A or by the end of the stream is no line.
 #pragma once
@@ -25,13 +26,19 @@ enum class LineStop {
 };
 
 struct WholeLine {
-    std::string text;  // at most kMaxLineBytes bytes, carriage returns dropped
+    std::string text;  // at most kMaxLineBytes bytes, carriage returns as CarriageReturns says
     LineStop end;
+};
+
+// What readWholeLine does with a carriage return.
+enum class CarriageReturns {
+    Dropped,          // wherever it is (archive headers)
+    EndLineFeedOnly,  // dropped right before the line feed only, kept elsewhere (names on standard input)
 };
 
 // Reads one line whole: a line longer than the limit is never split into a
 // second line, and the caller learns why a line is not complete.
-WholeLine readWholeLine(File& stream);
+WholeLine readWholeLine(File& stream, CarriageReturns returns = CarriageReturns::Dropped);
 
 // The size of an entry line: its leading decimal number (leading white space
 // and one sign allowed, 0 without digits); a value outside 32 bits counts as

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include "archive/ReadLine.hpp"
+#include "archive/SystemError.hpp"
 #include "platform/File.hpp"
 #include "platform/PrintableName.hpp"
+#include "platform/RunFailed.hpp"
 
 namespace korvo {
 
@@ -16,6 +18,14 @@ void refuse(const WholeLine& line, const char* why) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s%s: %s, left out\n", printable(line.text).c_str(),
                  line.end == LineStop::TooLong ? "..." : "", why);
+}
+
+// Why the system would read `name` as another name, or nullptr: it ends at
+// a NUL byte, and a carriage return is dropped when a header is read.
+const char* misreadCause(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return "name holds a NUL byte";
+    if (name.find('\r') != std::string::npos) return "name holds a carriage return";
+    return nullptr;
 }
 
 }  // namespace
@@ -30,11 +40,15 @@ InputNames readNamesFromInput() {
     InputNames input;
     File stream = File::standardInput();
     for (;;) {
-        const WholeLine line = readWholeLine(stream);
+        const WholeLine line = readWholeLine(stream, CarriageReturns::EndLineFeedOnly);
         if (line.end == LineStop::TooLong) {
             refuse(line, "name too long");
             input.leftOut = true;
             continue;
+        }
+        if (line.end == LineStop::EndOfStream && stream.readFailed()) {
+            reportSystemError("standard input");
+            throw RunFailed{};
         }
         if (line.end != LineStop::Newline) {
             if (!line.text.empty()) {
@@ -44,6 +58,11 @@ InputNames readNamesFromInput() {
             break;
         }
         if (line.text.empty()) break;
+        if (const char* cause = misreadCause(line.text)) {
+            refuse(line, cause);
+            input.leftOut = true;
+            continue;
+        }
         input.names.push_back(line.text);
     }
     return input;

@@ -25,15 +25,18 @@
 #include "cli/ProgressDisplay.hpp"
 #include "cli/Signals.hpp"
 #include "cli/SilencedOutput.hpp"
+#include "cli/StandardOutput.hpp"
 #include "cli/Statistics.hpp"
 #include "cli/Usage.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
+#include "model/LevelTable.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
+#include "platform/InputFile.hpp"
 #include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 #include "textfilter/TextRun.hpp"
@@ -51,6 +54,11 @@ namespace {
     throw RunFailed{};
 }
 
+void refuseArchive(const std::string& name, const char* why) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), why);
+}
+
 // Whether the run may go on with the archive as it was found (`openError`:
 // errno of a failed open). An existing archive is never replaced, so files or
 // a level with it are refused; listing, testing and extracting elsewhere need
@@ -60,11 +68,17 @@ bool admitted(const Options& options, bool existing, int openError) {
     if (existing && (options.levelGiven || !options.fileNames.empty())) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
-                     name.c_str());
+                     printable(name).c_str());
         return false;
     }
+    if (existing) return true;
     struct stat info;
-    if (!existing && (options.needsExistingArchive() || ::lstat(name.c_str(), &info) == 0)) {
+    const bool somethingThere = ::lstat(name.c_str(), &info) == 0;
+    if (somethingThere && S_ISLNK(info.st_mode) && openError == ENOENT) {
+        refuseArchive(name, "dangling symbolic link");
+        return false;
+    }
+    if (options.needsExistingArchive() || somethingThere) {
         reportSystemError(name, openError);
         return false;
     }
@@ -158,7 +172,7 @@ struct Progress {
 
 void printTestResult(const std::string& name, const BodySummary& body) {
     if (!body.failed) {
-        std::printf("%s: %d files, %lld bytes, decoded without error\n", name.c_str(), body.entries,
+        std::printf("%s: %d files, %lld bytes, decoded without error\n", printable(name).c_str(), body.entries,
                     static_cast<long long>(body.total));
     }
 }
@@ -186,10 +200,17 @@ std::optional<int> answered(const Options& options) {
 
 // The run's outline: the options, the archive opened or created, its header
 // read, its body coded entry by entry, the result.
+// `level` is the archive's level once it is known (for the out-of-memory
+// message), -1 before.
 int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries,
-        CodingState& state) {
+        CodingState& state, int& level) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
+    if (options.archiveName.empty()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "The archive name is empty\n");
+        return 1;
+    }
     SilencedOutput silenced;
     if (options.quiet) silenced.silence();
     const std::string& name = options.archiveName;
@@ -198,8 +219,16 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     ConsoleReporter report;
     state.images = &report;
     const FilterContext context{state, text, report};
-    File archive = File::open(name, "rb");
-    const bool existing = archive.isOpen();
+    // Something other than a regular file is never opened to wait on (a
+    // FIFO) or read as it streams by (a pipe): an archive is read with seeks.
+    File archive;
+    std::int64_t archiveSize = 0;
+    const InputStatus opened = openInputFile(name, archive, archiveSize);
+    if (opened == InputStatus::NotRegular) {
+        refuseArchive(name, "not a regular file");
+        return 1;
+    }
+    const bool existing = opened == InputStatus::Ok;
     if (!admitted(options, existing, errno)) return 1;
     if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     std::string temporaryPath;
@@ -207,6 +236,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (!existing) archive = createArchive(options, text, temporaryPath, created);
 
     state.level = readIdentification(archive, name);
+    level = state.level;
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name);
     else archive.seekEnd();
@@ -250,9 +280,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
 }
 
-void reportOutOfMemory() {
+void reportOutOfMemory(int level) {
     std::fflush(stdout);
-    std::fprintf(stderr, "Out of memory\n");
+    if (level < 0) {
+        std::fprintf(stderr, "Out of memory\n");
+        return;
+    }
+    std::fprintf(stderr, "Out of memory: level %d needs about %lld MiB\n", level,
+                 static_cast<long long>(bookedMebibytes(level)));
 }
 
 }  // namespace
@@ -264,19 +299,20 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
     CodingState state(tables);
     saveSignalHandlers();
     int code;
+    int level = -1;
     try {
-        code = run(arguments, start, dictionaries, state);
+        code = run(arguments, start, dictionaries, state, level);
     } catch (const RunFailed&) {
         code = 1;
     } catch (const OutOfMemory&) {
-        reportOutOfMemory();
+        reportOutOfMemory(level);
         code = 1;
     } catch (const std::bad_alloc&) {
-        reportOutOfMemory();
+        reportOutOfMemory(level);
         code = 1;
     }
     restoreSignalHandlers();
-    std::fflush(stdout);
+    if (!flushStandardOutput()) code = 1;
     if (code != 0) removePendingArchive();
     // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
     // error, for comparing it with the resident memory the system measures.

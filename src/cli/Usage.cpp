@@ -16,7 +16,7 @@ namespace {
 // The memory a level books with every model created (x86, image and JPEG
 // models included), in MiB, rounded: the level table's figure, which
 // extraction books too.
-long mebibytes(int level) { return static_cast<long>((bookedBytes(level) + (1 << 19)) >> 20); }
+long mebibytes(int level) { return static_cast<long>(bookedMebibytes(level)); }
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "cli/Program.hpp"
+#include "cli/StandardOutput.hpp"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    return korvo::runKorvo(arguments);
+    const int code = korvo::runKorvo(arguments);
+    return korvo::closeStandardOutput() ? code : 1;
 }

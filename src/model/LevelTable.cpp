@@ -48,4 +48,6 @@ std::int64_t bookedBytes(int level) {
     return total;
 }
 
+std::int64_t bookedMebibytes(int level) { return (bookedBytes(level) + (1 << 19)) >> 20; }
+
 }  // namespace korvo

@@ -38,4 +38,8 @@ constexpr LevelSizes levelSizes(int level) {
 // 0 codes nothing: the history and the fixed tables.
 std::int64_t bookedBytes(int level);
 
+// bookedBytes in MiB, rounded to the nearest: the figure the usage text and
+// the out-of-memory message quote.
+std::int64_t bookedMebibytes(int level);
+
 }  // namespace korvo

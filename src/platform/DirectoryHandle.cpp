@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/TemporaryName.hpp"
+
 namespace korvo {
 
 namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-constexpr std::size_t kNameMax = 255;  // bytes of one component on the file systems korvo meets
 
 // The components of a relative name, without empty and "." ones.
 std::vector<std::string> componentsOf(const std::string& name) {
@@ -79,6 +80,11 @@ bool staysBelow(const std::string& name) {
     return true;
 }
 
+PathStatus resolvable(const std::string& name) {
+    if (name.find('\0') != std::string::npos) return PathStatus::HoldsNul;
+    return staysBelow(name) ? PathStatus::Ok : PathStatus::Outside;
+}
+
 DirectoryHandle::~DirectoryHandle() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -98,7 +104,7 @@ DirectoryHandle DirectoryHandle::open(const std::string& path) {
 
 PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
                                        std::string& leaf) const {
-    if (!staysBelow(name)) return PathStatus::Outside;
+    if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
     std::vector<std::string> parts = componentsOf(name);
     if (parts.empty() || name.back() == '/') return PathStatus::NotRegular;
     leaf = parts.back();
@@ -139,15 +145,14 @@ PathStatus DirectoryHandle::createFile(const std::string& leaf, File& file) cons
 PathStatus DirectoryHandle::createTemporaryBeside(const std::string& leaf, std::string& temporaryLeaf,
                                                   File& file) const {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string suffix = ".korvo-";
-    const std::string stem = leaf.substr(0, kNameMax - suffix.size() - 6);
+    const std::string stem = temporaryStem(leaf);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint8_t random[6] = {};
+        std::uint8_t random[kTemporaryLetters] = {};
         if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
             // No entropy at hand: any distinct letters do, since creation is exclusive.
-            for (int i = 0; i < 6; ++i) random[i] = static_cast<std::uint8_t>(::getpid() >> (i * 5)) ^ static_cast<std::uint8_t>(attempt * 37 + i);
+            for (std::size_t i = 0; i < kTemporaryLetters; ++i) random[i] = static_cast<std::uint8_t>(::getpid() >> (i * 5)) ^ static_cast<std::uint8_t>(attempt * 37 + i);
         }
-        temporaryLeaf = stem + suffix;
+        temporaryLeaf = stem;
         for (std::uint8_t r : random) temporaryLeaf.push_back(kLetters[r % (sizeof kLetters - 1)]);
         const PathStatus status = createFile(temporaryLeaf, file);
         if (status != PathStatus::Exists) return status;

@@ -16,7 +16,8 @@ namespace korvo {
 // How the resolution of a name ended. On Failed, errno holds the reason.
 enum class PathStatus {
     Ok,
-    Outside,       // absolute, empty, holds a NUL byte or a ".." component
+    Outside,       // absolute, empty or with a ".." component
+    HoldsNul,      // holds a NUL byte: no file has such a name
     SymbolicLink,  // a component (a parent, or the name itself) is a symbolic link
     NotDirectory,  // a parent is something other than a directory
     NotRegular,    // the name is a directory, a device, a FIFO or a socket
@@ -56,7 +57,8 @@ public:
     PathStatus createFile(const std::string& leaf, File& file) const;
 
     // Creates a new file beside `leaf`, named "<leaf>.korvo-XXXXXX" with
-    // random letters, for writing; its name goes to `temporaryLeaf`.
+    // random letters (see temporaryStem), for writing; its name goes to
+    // `temporaryLeaf`.
     PathStatus createTemporaryBeside(const std::string& leaf, std::string& temporaryLeaf, File& file) const;
 
     // Gives `from` the name `to` (both in this directory) unless something
@@ -79,5 +81,9 @@ PathStatus renameNoReplace(const std::string& from, const std::string& to);
 // True when `name` is relative, not empty, has no NUL byte and no ".."
 // component: a name that stays below the directory it is resolved in.
 bool staysBelow(const std::string& name);
+
+// Ok for a name that stays below, else why it cannot be resolved: HoldsNul
+// or Outside.
+PathStatus resolvable(const std::string& name);
 
 }  // namespace korvo

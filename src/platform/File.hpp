@@ -83,6 +83,8 @@ public:
     // Flushes and closes; returns false when a write or the flush failed.
     bool close();
     bool flush();
+    // True once a read on this stream failed (not at its end).
+    bool readFailed() const { return stream_ && std::ferror(stream_); }
     // True once any write on this stream failed.
     bool writeFailed() const { return failed_ || (stream_ && std::ferror(stream_)); }
     std::FILE* stream() { return stream_; }

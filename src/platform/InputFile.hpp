@@ -1,5 +1,5 @@
-// InputFile: a file named as an input of a new archive, opened for reading
-// only if it is a regular file. The open never waits: a FIFO, a terminal or a
+// InputFile: a file named as an input of a new archive, or as the archive to
+// read, opened for reading only if it is a regular file. The open never waits: a FIFO, a terminal or a
 // device is opened without blocking, seen for what it is and closed unread.
 // A symbolic link the user named is followed (it is the user's choice).
 #pragma once

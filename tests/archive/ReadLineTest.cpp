@@ -76,6 +76,36 @@ TEST(ReadWholeLine, ReportsHowEachLineEnded) {
     }
 }
 
+// Names on standard input keep a carriage return that does not end the
+// line, so that a name holding one is seen, not read as another name; the
+// one right before the line feed is a line end. Header lines drop them all.
+TEST(ReadWholeLine, KeepsCarriageReturnsOnlyWhereTheyDoNotEndTheLine) {
+    const struct {
+        std::string text;
+        std::string dropped;
+        std::string kept;
+        LineStop end;
+    } cases[] = {
+        {"a\r\n", "a", "a", LineStop::Newline},
+        {"a\rb\n", "ab", "a\rb", LineStop::Newline},
+        {"\r\r\n", "", "\r", LineStop::Newline},
+        {"a\r", "a", "a\r", LineStop::EndOfStream},
+        {"a\r\x1A", "a", "a\r", LineStop::Marker},
+        {k511 + "\r\n", k511, k511, LineStop::Newline},
+        {k511 + "\rx\n", k511, k511, LineStop::TooLong},
+    };
+    for (const auto& c : cases) {
+        for (const CarriageReturns returns : {CarriageReturns::Dropped, CarriageReturns::EndLineFeedOnly}) {
+            File file = File::temporary();
+            file.writeText(c.text);
+            file.rewind();
+            const WholeLine line = readWholeLine(file, returns);
+            EXPECT_EQ(line.text, returns == CarriageReturns::Dropped ? c.dropped : c.kept) << c.text.size();
+            EXPECT_EQ(line.end, c.end) << c.text.size();
+        }
+    }
+}
+
 // A size the archive cannot hold (beyond INT32_MAX either way) reads as -1,
 // which ends the header; a negative size within the range is returned and
 // ends it too.

@@ -1,6 +1,7 @@
 // The command line: usage text, options, the exact bytes of the smallest
 // archives, names from standard input and the rules by which an existing
 // archive's header is accepted or rejected.
+#include <fcntl.h>
 #include <pty.h>
 #include <poll.h>
 

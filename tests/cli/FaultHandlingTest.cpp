@@ -7,6 +7,7 @@
 // so after a failure neither they nor the temporary file may be left.
 #include "GeneratedText.hpp"
 #include "cli/CliHelper.hpp"
+#include "model/LevelTable.hpp"
 
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -172,18 +173,29 @@ TEST(WriteFailure, TextSegmentCopyOverSizeLimitIsTheSystemsError) {
 }
 
 // The tables of level 8 do not fit in 1 GB of address space: the run ends
-// with "Out of memory" and leaves neither the archive nor its temporary file.
-TEST(OutOfMemory, EndsTheRunAndLeavesNoArchive) {
+// with "Out of memory" and what the level needs, and leaves neither the
+// archive nor its temporary file; extracting such an archive names the
+// archive's level, which the header gives.
+TEST(OutOfMemory, EndsTheRunSayingWhatTheLevelNeedsAndLeavesNoArchive) {
 #ifdef KORVO_SANITIZED
     GTEST_SKIP() << "the sanitizers reserve more address space than the limit";
 #endif
+    const std::string message = "Out of memory: level 8 needs about " + std::to_string(bookedMebibytes(8)) + " MiB\n";
     TempDir src;
     writeFile(src / "f.bin", randomBytes(3, 5000));
-    LimitedRun run(src.path(), {"-8", "a.kv", "f.bin"}, RLIM_INFINITY, rlim_t{1} << 30);
-    RunResult r = run.wait();
+    LimitedRun creation(src.path(), {"-8", "a.kv", "f.bin"}, RLIM_INFINITY, rlim_t{1} << 30);
+    RunResult r = creation.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Out of memory\n");
+    EXPECT_EQ(r.err, message);
     EXPECT_EQ(entriesOf(src.path()), std::vector<std::string>{"f.bin"});
+
+    ASSERT_EQ(LimitedRun(src.path(), {"-8", "a.kv", "f.bin"}).wait().code, 0);
+    TempDir out;
+    LimitedRun extraction(out.path(), {(src / "a.kv").string()}, RLIM_INFINITY, rlim_t{1} << 30);
+    r = extraction.wait();
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, message);
+    EXPECT_TRUE(fs::is_empty(out.path()));
 }
 
 // A signal while the body is being coded: the program ends by that signal

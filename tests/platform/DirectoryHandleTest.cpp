@@ -75,7 +75,8 @@ TEST_F(DirectoryHandleTest, ParentsResolveBelowAndNeverThroughLinks) {
         {"real/../../outside/secret", false, PathStatus::Outside, ""},
         {"/etc/passwd", false, PathStatus::Outside, ""},
         {"", false, PathStatus::Outside, ""},
-        {std::string("real\0/x", 7), false, PathStatus::Outside, ""},
+        {std::string("real\0/x", 7), false, PathStatus::HoldsNul, ""},
+        {std::string("../x\0", 5), false, PathStatus::HoldsNul, ""},
         {"real/", false, PathStatus::NotRegular, ""},
     };
     for (const Case& c : cases) {
