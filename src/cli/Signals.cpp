@@ -10,8 +10,10 @@ namespace korvo {
 
 namespace {
 
-// Standard output closed by its reader (korvo ... | head) is SIGPIPE.
-constexpr int kTerminatingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+// Standard output closed by its reader (korvo ... | head) is SIGPIPE; a CPU
+// time limit (ulimit -t) is SIGXCPU.
+constexpr int kTerminatingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGALRM,
+                                       SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
 constexpr int kTerminatingCount = sizeof kTerminatingSignals / sizeof kTerminatingSignals[0];
 
 extern "C" void onTerminatingSignal(int signal) {

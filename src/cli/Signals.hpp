@@ -1,4 +1,5 @@
-// Signals. A terminating signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE) removes
+// Signals. A terminating signal (SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT,
+// SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL) removes
 // the pending files of every run in the process (the temporary archive, the
 // temporary file of the entry being extracted) and then ends the process as
 // that signal does by default, so its exit status names the signal.
