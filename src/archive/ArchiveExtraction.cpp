@@ -103,7 +103,7 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& runContext, BodyProgress* progress) {
+                        const FilterContext& runContext, PendingFiles& pending, BodyProgress* progress) {
     std::optional<RunProgress> run;
     if (progress) {
         const std::int64_t bodyStart = archive.tell();
@@ -121,7 +121,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         ++summary.entries;
         std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
         context.state.fileSize = entry.size;
-        ExtractionTarget output;
+        ExtractionTarget output(pending);
         EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File(), {}}
                                                     : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;

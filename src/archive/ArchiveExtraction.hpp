@@ -19,6 +19,7 @@ namespace korvo {
 
 class ArithmeticCoder;
 class BodyProgress;
+class PendingFiles;
 struct FilterContext;
 
 // `entries` are the archive's entry lines; the coder has been created on
@@ -27,9 +28,10 @@ struct FilterContext;
 // truncated; one that goes on after it (bytes the decoder left unread, or
 // read where an intact body ends) as trailing data, and at levels 1..9 its
 // last entry is then not extracted: its last bytes may have been decoded
-// from those bytes. `progress` may be null.
+// from those bytes. The temporary file of each extracted entry is registered
+// in `pending`. `progress` may be null.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& context, BodyProgress* progress);
+                        const FilterContext& context, PendingFiles& pending, BodyProgress* progress);
 
 }  // namespace korvo

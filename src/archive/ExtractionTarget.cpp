@@ -23,7 +23,7 @@ PathStatus ExtractionTarget::create(const DirectoryHandle& base, const std::stri
         temporaryLeaf_.clear();
         return status;
     }
-    pending_.track(parent_.descriptor(), temporaryLeaf_);
+    registered_.track(pending_, parent_.descriptor(), temporaryLeaf_);
     return PathStatus::Ok;
 }
 
@@ -45,7 +45,7 @@ PathStatus ExtractionTarget::commit() {
         errno = reason;
         return status;
     }
-    pending_.forget();
+    registered_.forget();
     temporaryLeaf_.clear();
     return PathStatus::Ok;
 }
@@ -53,7 +53,7 @@ PathStatus ExtractionTarget::commit() {
 void ExtractionTarget::discard() {
     if (file_.isOpen()) file_.close();
     if (!temporaryLeaf_.empty()) parent_.removeFile(temporaryLeaf_);
-    pending_.forget();
+    registered_.forget();
     temporaryLeaf_.clear();
 }
 

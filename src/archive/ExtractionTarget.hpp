@@ -26,7 +26,8 @@ PathStatus openExistingEntry(const DirectoryHandle& base, const std::string& nam
 
 class ExtractionTarget {
 public:
-    ExtractionTarget() = default;
+    // Its temporary file is registered in `pending` while it exists.
+    explicit ExtractionTarget(PendingFiles& pending) : pending_(pending) {}
     ~ExtractionTarget() { discard(); }
     ExtractionTarget(const ExtractionTarget&) = delete;
     ExtractionTarget& operator=(const ExtractionTarget&) = delete;
@@ -48,7 +49,8 @@ private:
     std::string leaf_;
     std::string temporaryLeaf_;
     File file_;
-    PendingFile pending_;
+    PendingFiles& pending_;
+    PendingFile registered_;
 };
 
 }  // namespace korvo

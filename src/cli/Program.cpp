@@ -22,6 +22,8 @@
 #include "cli/ConsoleReporter.hpp"
 #include "cli/NameInput.hpp"
 #include "cli/Options.hpp"
+#include "cli/PendingArchive.hpp"
+#include "cli/PendingFileTable.hpp"
 #include "cli/ProgressDisplay.hpp"
 #include "cli/Signals.hpp"
 #include "cli/SilencedOutput.hpp"
@@ -111,20 +113,21 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
 
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
+File createArchive(const Options& options, TextRun& text, PendingArchive& pending, std::string& temporaryPath,
+                   NewHeader& header) {
     const std::string& name = options.archiveName;
     InputNames given{options.fileNames, false};
     if (given.names.empty()) given = readNamesFromInput();
     if (given.names.empty() && !given.leftOut)
         refuseEmptyArchive(name, "no such archive, and no files named to create it");
     installSignalHandlers();
-    if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
+    if (!PendingArchive::fits(temporaryArchivePattern(name).size())) {
         errno = ENAMETOOLONG;
         failOn(name);
     }
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
-    setPendingArchive(temporaryPath);
+    pending.set(temporaryPath);
     header = writeNewHeader(created, name, options.level, given.names, text);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
@@ -198,12 +201,19 @@ std::optional<int> answered(const Options& options) {
     return std::nullopt;
 }
 
+// The files a run leaves under temporary names until it completes: every
+// one is registered in the process's table, which a signal empties.
+struct RunFiles {
+    PendingFileTable table;
+    PendingArchive archive{table};
+};
+
 // The run's outline: the options, the archive opened or created, its header
 // read, its body coded entry by entry, the result.
 // `level` is the archive's level once it is known (for the out-of-memory
 // message), -1 before.
 int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries,
-        CodingState& state, int& level) {
+        CodingState& state, RunFiles& files, int& level) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
     if (options.archiveName.empty()) {
@@ -233,7 +243,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     std::string temporaryPath;
     NewHeader created;
-    if (!existing) archive = createArchive(options, text, temporaryPath, created);
+    if (!existing) archive = createArchive(options, text, files.archive, temporaryPath, created);
 
     state.level = readIdentification(archive, name);
     level = state.level;
@@ -260,7 +270,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
                           state);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, progress.get())
+        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, files.table,
+                                 progress.get())
                  : codeBody(archive, created.entries, coder, context, progress.get());
 
     if (mode == BodyMode::Test) {
@@ -274,7 +285,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (!archive.close()) failOn(name);
     if (!existing) {
         if (!placeArchive(temporaryPath, name)) return 1;
-        clearPendingArchive();
+        files.archive.clear();
     }
     // An input left out or changed keeps the archive made of the others.
     return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
@@ -297,11 +308,12 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
     // The run's coding state, with the account its tables are booked in: it
     // outlives run() so that the account's peak can be reported below.
     CodingState state(tables);
-    saveSignalHandlers();
+    RunFiles files;
+    keepSignalHandlers();
     int code;
     int level = -1;
     try {
-        code = run(arguments, start, dictionaries, state, level);
+        code = run(arguments, start, dictionaries, state, files, level);
     } catch (const RunFailed&) {
         code = 1;
     } catch (const OutOfMemory&) {
@@ -311,9 +323,9 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
         reportOutOfMemory(level);
         code = 1;
     }
-    restoreSignalHandlers();
+    giveBackSignalHandlers();
     if (!flushStandardOutput()) code = 1;
-    if (code != 0) removePendingArchive();
+    if (code != 0) files.archive.remove();
     // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
     // error, for comparing it with the resident memory the system measures.
     if (const char* report = std::getenv("KORVO_MEMORY_REPORT"); report && std::strcmp(report, "1") == 0) {

@@ -1,20 +1,20 @@
 #include "cli/Signals.hpp"
 
-#include <climits>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
+#include <mutex>
+#include <signal.h>
 
-#include "platform/PendingFiles.hpp"
+#include "cli/PendingFileTable.hpp"
 
 namespace korvo {
 
 namespace {
 
-// The pending archive is one of the pending files a terminating signal
-// removes; its path is kept too, for removing it after an error.
-PendingFile pendingArchive;
-std::string pendingArchivePath;
+// Standard output closed by its reader (korvo ... | head) is SIGPIPE; a CPU
+// time limit (ulimit -t) is SIGXCPU.
+constexpr int kTerminatingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE,   SIGQUIT, SIGALRM,
+                                       SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGPOLL};
+constexpr int kTerminatingCount = sizeof kTerminatingSignals / sizeof kTerminatingSignals[0];
 
 extern "C" void onTerminatingSignal(int signal) {
     removePendingFiles();
@@ -22,56 +22,33 @@ extern "C" void onTerminatingSignal(int signal) {
     std::raise(signal);
 }
 
-struct SavedHandler {
-    int signal;
-    void (*handler)(int);
+// What the process had before its first run still going: every terminating
+// signal's action and SIGXFSZ's.
+struct SavedActions {
+    std::mutex lock;
+    int runs = 0;
+    struct sigaction actions[kTerminatingCount + 1];
 };
-SavedHandler savedHandlers[] = {{SIGINT, SIG_DFL}, {SIGTERM, SIG_DFL}, {SIGHUP, SIG_DFL}, {SIGPIPE, SIG_DFL},
-                                {SIGXFSZ, SIG_DFL}};
-bool handlersSaved = false;
+SavedActions saved;
+
+int savedSignal(int i) { return i < kTerminatingCount ? kTerminatingSignals[i] : SIGXFSZ; }
 
 }  // namespace
 
-bool pendingArchiveFits(std::size_t length) { return length < PATH_MAX; }
-
-void setPendingArchive(const std::string& path) {
-    if (!pendingArchiveFits(path.size())) return;
-    pendingArchive.track(AT_FDCWD, path);
-    pendingArchivePath = path;
+void keepSignalHandlers() {
+    const std::lock_guard<std::mutex> held(saved.lock);
+    if (saved.runs++ > 0) return;
+    for (int i = 0; i <= kTerminatingCount; ++i) ::sigaction(savedSignal(i), nullptr, &saved.actions[i]);
 }
 
-void clearPendingArchive() {
-    pendingArchive.forget();
-    pendingArchivePath.clear();
-}
-
-void removePendingArchive() {
-    if (!pendingArchivePath.empty()) ::unlink(pendingArchivePath.c_str());
-    clearPendingArchive();
-}
-
-void saveSignalHandlers() {
-    if (handlersSaved) return;
-    for (SavedHandler& saved : savedHandlers) {
-        saved.handler = std::signal(saved.signal, SIG_DFL);
-        if (saved.handler == SIG_ERR) saved.handler = SIG_DFL;
-        std::signal(saved.signal, saved.handler);
-    }
-    handlersSaved = true;
-}
-
-void restoreSignalHandlers() {
-    if (!handlersSaved) return;
-    for (const SavedHandler& saved : savedHandlers) std::signal(saved.signal, saved.handler);
-    handlersSaved = false;
+void giveBackSignalHandlers() {
+    const std::lock_guard<std::mutex> held(saved.lock);
+    if (saved.runs == 0 || --saved.runs > 0) return;
+    for (int i = 0; i <= kTerminatingCount; ++i) ::sigaction(savedSignal(i), &saved.actions[i], nullptr);
 }
 
 void installSignalHandlers() {
-    std::signal(SIGINT, onTerminatingSignal);
-    std::signal(SIGTERM, onTerminatingSignal);
-    std::signal(SIGHUP, onTerminatingSignal);
-    // Standard output closed by its reader (korvo ... | head).
-    std::signal(SIGPIPE, onTerminatingSignal);
+    for (const int signal : kTerminatingSignals) std::signal(signal, onTerminatingSignal);
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

@@ -1,33 +1,44 @@
 // Files written under a temporary name that must not outlive a run that
-// ends early: the archive being created and the entry being extracted. A
-// terminating signal's handler removes them with removePendingFiles(), which
-// only calls unlinkat and so is safe inside a handler.
+// ends early: the archive being created and the entry being extracted. The
+// run's caller keeps the registry of them (PendingFiles), which a
+// terminating signal's handler reads to remove them; the layers below
+// register their files in it through a PendingFile.
 #pragma once
 
 #include <string>
 
 namespace korvo {
 
-// Registers `leaf` of the directory `directoryFd` (AT_FDCWD for the current
-// directory) while it lives; the file is not removed by the destructor, only
-// forgotten: removing it is the owner's job on the normal path.
+class PendingFiles {
+public:
+    // Registers `leaf` of the directory `directoryFd` (AT_FDCWD for the
+    // current directory); returns the ticket that forgets it, or -1 when the
+    // registry cannot hold it (it is then left by a signal, as before).
+    virtual int track(int directoryFd, const std::string& leaf) = 0;
+    // Forgets a registered file without removing it.
+    virtual void forget(int ticket) = 0;
+
+protected:
+    ~PendingFiles() = default;
+};
+
+// One registered file while it lives; the file is not removed by the
+// destructor, only forgotten: removing it is the owner's job on the normal
+// path.
 class PendingFile {
 public:
     PendingFile() = default;
-    PendingFile(int directoryFd, const std::string& leaf) { track(directoryFd, leaf); }
     ~PendingFile() { forget(); }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    // Registers `leaf` (forgetting what was registered before).
-    void track(int directoryFd, const std::string& leaf);
+    // Registers `leaf` in `registry` (forgetting what was registered before).
+    void track(PendingFiles& registry, int directoryFd, const std::string& leaf);
     void forget();
 
 private:
-    int slot_ = -1;
+    PendingFiles* registry_ = nullptr;
+    int ticket_ = -1;
 };
-
-// Removes every registered file. Async-signal-safe.
-void removePendingFiles();
 
 }  // namespace korvo

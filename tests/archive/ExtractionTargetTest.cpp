@@ -3,9 +3,12 @@
 #include "archive/ExtractionTarget.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +21,32 @@ namespace korvo {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The registry a run's caller passes down: what is registered now, by ticket.
+class RecordedPendingFiles final : public PendingFiles {
+public:
+    int track(int directoryFd, const std::string& leaf) override {
+        files_.push_back({directoryFd, leaf, true});
+        return static_cast<int>(files_.size() - 1);
+    }
+    void forget(int ticket) override { files_.at(static_cast<std::size_t>(ticket)).live = false; }
+    std::size_t live() const {
+        return static_cast<std::size_t>(std::count_if(files_.begin(), files_.end(), [](const Entry& e) { return e.live; }));
+    }
+    // What a signal's handler does with them.
+    void removeLive() const {
+        for (const Entry& e : files_)
+            if (e.live) ::unlinkat(e.directoryFd, e.leaf.c_str(), 0);
+    }
+
+private:
+    struct Entry {
+        int directoryFd;
+        std::string leaf;
+        bool live;
+    };
+    std::vector<Entry> files_;
+};
 
 class ExtractionTargetTest : public ::testing::Test {
 protected:
@@ -49,6 +78,7 @@ protected:
 
     testing::TempDir root_{"korvo-target"};
     DirectoryHandle work_;
+    RecordedPendingFiles pending_;
 };
 
 TEST_F(ExtractionTargetTest, ExistingEntriesOpenOnlyBelowAndNeverThroughLinks) {
@@ -73,7 +103,7 @@ TEST_F(ExtractionTargetTest, ExistingEntriesOpenOnlyBelowAndNeverThroughLinks) {
 }
 
 TEST_F(ExtractionTargetTest, CommittedFileTakesItsNameAndOnlyThen) {
-    ExtractionTarget target;
+    ExtractionTarget target(pending_);
     ASSERT_EQ(target.create(work_, "new/sub/file"), PathStatus::Ok);
     target.file().writeText("content");
     // While it is written, the stored name does not exist.
@@ -87,13 +117,13 @@ TEST_F(ExtractionTargetTest, CommittedFileTakesItsNameAndOnlyThen) {
 TEST_F(ExtractionTargetTest, DiscardedOrAbandonedFilesLeaveNothing) {
     const std::vector<std::string> before = workTree();
     {
-        ExtractionTarget target;
+        ExtractionTarget target(pending_);
         ASSERT_EQ(target.create(work_, "dir/partial"), PathStatus::Ok);
         target.file().writeText("half");
         target.discard();
     }
     {
-        ExtractionTarget target;
+        ExtractionTarget target(pending_);
         ASSERT_EQ(target.create(work_, "dir/abandoned"), PathStatus::Ok);
         target.file().writeText("half");
     }
@@ -101,7 +131,7 @@ TEST_F(ExtractionTargetTest, DiscardedOrAbandonedFilesLeaveNothing) {
 }
 
 TEST_F(ExtractionTargetTest, NeverReplacesWhatAppearedMeanwhile) {
-    ExtractionTarget target;
+    ExtractionTarget target(pending_);
     ASSERT_EQ(target.create(work_, "dir/raced"), PathStatus::Ok);
     target.file().writeText("ours");
     std::ofstream(root_ / "work" / "dir" / "raced") << "theirs";
@@ -122,7 +152,7 @@ TEST_F(ExtractionTargetTest, RefusesLinksAndClimbing) {
         {"/tmp/planted", PathStatus::Outside},
     };
     for (const auto& c : cases) {
-        ExtractionTarget target;
+        ExtractionTarget target(pending_);
         EXPECT_EQ(target.create(work_, c.name), c.status) << c.name;
     }
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(root_ / "outside"), {}),
@@ -130,12 +160,32 @@ TEST_F(ExtractionTargetTest, RefusesLinksAndClimbing) {
 }
 
 TEST_F(ExtractionTargetTest, PendingFilesAreRemovedAsASignalWould) {
-    ExtractionTarget target;
+    ExtractionTarget target(pending_);
     ASSERT_EQ(target.create(work_, "dir/interrupted"), PathStatus::Ok);
     target.file().writeText("half");
     target.file().flush();
-    removePendingFiles();
+    EXPECT_EQ(pending_.live(), 1u);
+    pending_.removeLive();
     EXPECT_EQ(workTree(), (std::vector<std::string>{"dir", "dir/old", "file-link", "link"}));
+}
+
+// The temporary file is registered exactly while it exists: a committed or
+// discarded one is forgotten, so a later signal cannot remove a file that
+// has taken its stored name (or another file that took the temporary name).
+TEST_F(ExtractionTargetTest, ForgetsItsTemporaryFileOnceCommittedOrDiscarded) {
+    {
+        ExtractionTarget target(pending_);
+        ASSERT_EQ(target.create(work_, "dir/kept"), PathStatus::Ok);
+        ASSERT_EQ(target.commit(), PathStatus::Ok);
+        EXPECT_EQ(pending_.live(), 0u);
+        ASSERT_EQ(target.create(work_, "dir/dropped"), PathStatus::Ok);
+        EXPECT_EQ(pending_.live(), 1u);
+        target.discard();
+        EXPECT_EQ(pending_.live(), 0u);
+        ASSERT_EQ(target.create(work_, "dir/abandoned"), PathStatus::Ok);
+    }
+    EXPECT_EQ(pending_.live(), 0u);
+    EXPECT_EQ(workTree(), (std::vector<std::string>{"dir", "dir/kept", "dir/old", "file-link", "link"}));
 }
 
 }  // namespace

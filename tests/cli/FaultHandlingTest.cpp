@@ -198,6 +198,26 @@ TEST(OutOfMemory, EndsTheRunSayingWhatTheLevelNeedsAndLeavesNoArchive) {
     EXPECT_TRUE(fs::is_empty(out.path()));
 }
 
+// The terminating signals sent to a run, by name: the usual ones and some
+// of the others the program handles the same way (SIGQUIT and SIGXCPU
+// would dump core, SIGUSR1 and SIGALRM end the process silently).
+const ::testing::internal::ParamGenerator<int> kTerminatingSignals =
+    ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU);
+
+std::string signalName(const ::testing::TestParamInfo<int>& info) {
+    switch (info.param) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGPIPE: return "SIGPIPE";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGUSR1: return "SIGUSR1";
+    case SIGALRM: return "SIGALRM";
+    case SIGXCPU: return "SIGXCPU";
+    default: return "signal" + std::to_string(info.param);
+    }
+}
+
 // A signal while the body is being coded: the program ends by that signal
 // and removes the temporary archive; no archive appears.
 class Interruption : public ::testing::TestWithParam<int> {};
@@ -220,15 +240,7 @@ TEST_P(Interruption, LeavesNeitherArchiveNorTemporaryFile) {
     EXPECT_EQ(entriesOf(src.path()), std::vector<std::string>{"big.bin"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Interruption, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             switch (info.param) {
-                             case SIGINT: return std::string("SIGINT");
-                             case SIGTERM: return std::string("SIGTERM");
-                             case SIGHUP: return std::string("SIGHUP");
-                             default: return std::string("SIGPIPE");
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, Interruption, kTerminatingSignals, signalName);
 
 // A body that ends early: decoding stops at the entry it ends in, that entry
 // is reported once on standard error, and the run ends with exit code 1,
@@ -346,10 +358,7 @@ TEST_P(ExtractionInterruption, LeavesNoPartialFileAndARerunExtractsIt) {
     EXPECT_EQ(readFile(out / "big.bin"), big);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ExtractionInterruption, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
-                         });
+INSTANTIATE_TEST_SUITE_P(Faults, ExtractionInterruption, kTerminatingSignals, signalName);
 
 // A text entry whose stream cannot be decoded keeps the decoder's message
 // on standard output, adds one line naming the archive and the entry on

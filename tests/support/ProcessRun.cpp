@@ -41,6 +41,10 @@ ProcessRun::ProcessRun(const std::vector<std::string>& argv, const ProcessOption
         ::dup2(err, 2);
         std::signal(SIGXFSZ, SIG_DFL);
         std::signal(SIGPIPE, SIG_DFL);
+        // A signal whose default action dumps core (SIGQUIT, SIGXCPU) leaves
+        // no core file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         if (options.fileSizeLimit != RLIM_INFINITY) {
             const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
