@@ -2,12 +2,16 @@
 PREFIX ?= /usr/local
 BUILD ?= build
 DESTDIR ?=
+# The job count: make JOBS=4, or make -j4; every core otherwise.
+JOBS ?= $(or $(patsubst -j%,%,$(filter -j%,$(MAKEFLAGS))),$(shell nproc))
+# cmake --build and tools/test get the count itself, not make's job server.
+unexport MAKEFLAGS
 
 .PHONY: all install uninstall test clean
 
 all:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build $(BUILD) -j --target korvo
+	cmake --build $(BUILD) -j$(JOBS) --target korvo
 
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
@@ -17,7 +21,7 @@ uninstall:
 	rm -rf "$(DESTDIR)$(PREFIX)/lib/korvo"
 
 test:
-	./tools/test
+	KORVO_JOBS=$(JOBS) ./tools/test
 
 clean:
 	rm -rf $(BUILD)

@@ -5,7 +5,7 @@
 #include <poll.h>
 
 #include <chrono>
-#include <regex>
+#include <string_view>
 
 #include "cli/CliHelper.hpp"
 #include "cli/ProgressDisplay.hpp"
@@ -58,6 +58,72 @@ std::string longText() {
 
 const std::string kBackspaces(11, '\b');
 
+// A cursor over the bytes a terminal received, for matching the pieces of a
+// line one after the other; a piece that does not match consumes nothing.
+class LineScan {
+public:
+    LineScan(const std::string& text, std::size_t at) : text_(&text), at_(at) {}
+
+    bool literal(std::string_view piece) {
+        if (text_->compare(at_, piece.size(), piece) != 0) return false;
+        at_ += piece.size();
+        return true;
+    }
+    // From `least` to `most` characters of `set`, as many as there are.
+    bool run(std::string_view set, std::size_t least, std::size_t most) {
+        std::size_t n = 0;
+        while (n < most && at_ + n < text_->size() && set.find((*text_)[at_ + n]) != std::string_view::npos) ++n;
+        if (n < least) return false;
+        at_ += n;
+        return true;
+    }
+    // Runs `match` on a copy and keeps what it consumed only when it matched.
+    template <typename Match>
+    bool whole(Match match) {
+        LineScan copy = *this;
+        if (!match(copy)) return false;
+        *this = copy;
+        return true;
+    }
+
+private:
+    const std::string* text_;
+    std::size_t at_;
+};
+
+constexpr std::string_view kDigits = "0123456789";
+
+// One progress field drawn and backed over: " 50% ~ 0:02" or " 50%" and
+// seven blanks, then eleven backspaces.
+bool progressField(LineScan& s) {
+    return s.run(" ", 0, 2) && s.run(kDigits, 1, 3) && s.literal("%") &&
+           (s.whole([](LineScan& t) {
+                return t.literal(" ~") && t.run(" 0123456789", 2, 2) && t.literal(":") && t.run(kDigits, 2, 2);
+            }) ||
+            s.literal("       ")) &&
+           s.literal(kBackspaces);
+}
+
+// The entry line of the 600 kB f.tar: its start, optionally the text
+// transform's result, one or more progress fields each drawn over the last,
+// then the result over the last field.
+bool lineShowsProgressInPlace(const std::string& out) {
+    const std::string start = "\tf.tar: ";
+    for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
+        if (at < 6) continue;
+        LineScan s(out, at - 6);
+        if (!(s.literal("600") && s.run(kDigits, 3, 3) && s.literal(start))) continue;
+        s.whole([](LineScan& t) { return t.literal("-> ") && t.run(kDigits, 1, SIZE_MAX) && t.literal(" (text) "); });
+        if (!s.whole(progressField)) continue;
+        while (s.whole(progressField)) {
+        }
+        if (s.literal(" ->") && s.run(" ", 1, SIZE_MAX) && s.run(kDigits, 1, SIZE_MAX) && s.run(" ", 1, SIZE_MAX) &&
+            s.literal("\r\n"))
+            return true;
+    }
+    return false;
+}
+
 TEST(ProgressDisplay, ShowsPercentageInPlaceOnATerminal) {
     TempDir dir;
     writeFile(dir / "f.tar", longText());
@@ -65,10 +131,7 @@ TEST(ProgressDisplay, ShowsPercentageInPlaceOnATerminal) {
     ASSERT_EQ(c.code, 0) << c.out;
     // The entry's line starts, then fields of eleven characters, each drawn
     // over the last, then the result over the last field.
-    const std::regex line("600[0-9]{3}\tf\\.tar: (-> [0-9]+ \\(text\\) )?(( {0,2}[0-9]{1,3}%( ~[ 0-9]{2}:[0-9]{2}| {7})"
-                          "\b{11})+) -> +[0-9]+ +\r\n");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(c.out, match, line)) << c.out;
+    ASSERT_TRUE(lineShowsProgressInPlace(c.out)) << c.out;
 
     RunResult t = runOnTerminal(dir.path(), {"--test", "a.kv"});
     EXPECT_EQ(t.code, 0);

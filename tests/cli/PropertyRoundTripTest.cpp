@@ -182,9 +182,8 @@ std::vector<StoredFile> makeSet(std::uint32_t seed, const SetLimits& limits) {
         case 3: content = g.executable(size); break;
         default: content = size < 60 ? g.randomBytes(size) : g.bitmap(size); break;
         }
-        std::string name = "f" + std::to_string(i) + "." + kinds[kind];
-        if (g.below(4) == 0) name = "sub/" + name;
-        files.push_back({name, content});
+        const bool inSubdirectory = g.below(4) == 0;
+        files.push_back({std::string(inSubdirectory ? "sub/f" : "f") + std::to_string(i) + "." + kinds[kind], content});
     }
     return files;
 }
