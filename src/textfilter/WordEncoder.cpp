@@ -14,6 +14,14 @@ bool isAsciiLetter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= '
 
 // The pushback value that delivers a space now and another one next.
 constexpr int kTwoSpaces = 1024;
+// The pushback value that ends the input after a stand-in character.
+constexpr int kInputEnd = 2048;
+// Delivered in place of a space that ends the input right after a line feed
+// under the line-feed space rule. The decoder drops a space after a line
+// feed and gives back the one dropped before any other character, so the
+// space returns only before a character; the file's size ends the decoded
+// entry right after the space, before the stand-in.
+constexpr int kFinalSpaceStandIn = 'x';
 
 }  // namespace
 
@@ -40,6 +48,10 @@ int WordEncoder::readChar() {
     if (pushback_ == kTwoSpaces) {
         pushback_ = 32;
         ch = 32;
+    } else if (pushback_ == kInputEnd) {
+        pushback_ = 0;
+        inputEnded_ = true;
+        ch = -1;
     } else if (pushback_ != 0) {
         ch = pushback_;
         pushback_ = 0;
@@ -47,8 +59,13 @@ int WordEncoder::readChar() {
         ch = readInput();
         if ((options_ & OPTION_LF_SPACE_SWAP) && lastChar_ == 10) {
             if (ch == 32) {
-                const int d = readInput();
+                int d = readInput();
                 if (d == 32) pushback_ = kTwoSpaces;
+                if (d < 0) {
+                    inputEnded_ = false;
+                    pushback_ = kInputEnd;
+                    d = kFinalSpaceStandIn;
+                }
                 ch = d;
             } else {
                 pushback_ = ch;

@@ -134,7 +134,12 @@ TEST_F(WordEncoderTest, LineFeedSpaceRule) {
         {"a\n   b", "a\n    b"},
         {"a\n\nb", "a\n \n b"},
         {"a\n", "a\n "},
+        {"a\n ", "a\nx"},
     };
+    // A text ending in a line feed and one space: the space is delivered as
+    // a stand-in letter, which the decoder gives back after the space it
+    // restores; the entry's size ends the file before the stand-in.
+    const std::string endingSpace = "a\n ";
     for (const Case& c : cases) {
         File in = fileWith(bytesOf(c.input));
         File out = File::temporary();
@@ -146,11 +151,8 @@ TEST_F(WordEncoderTest, LineFeedSpaceRule) {
         EXPECT_EQ(got, c.delivered) << c.input;
         EXPECT_EQ(reader.charIndex(), static_cast<int>(c.delivered.size())) << c.input;
         EXPECT_EQ(stringOf(text.decode(text.encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf(c.input))).bytes),
-                  c.input);
+                  c.input == endingSpace ? c.input + "x" : c.input);
     }
-    // A text ending in a line feed and one space loses that space.
-    EXPECT_EQ(stringOf(text.decode(text.encodeWith(OPTION_LF_SPACE_SWAP | OPTION_PURE_TEXT, bytesOf("a\n "))).bytes),
-              "a\n");
 }
 
 TEST_F(WordEncoderTest, Utf8PairsAreFoldedToLatin1) {
