@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/CreatedDirectories.hpp"
+
 namespace korvo {
 
 namespace {
@@ -97,7 +99,7 @@ DirectoryHandle DirectoryHandle::open(const std::string& path) {
 }
 
 PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
-                                       std::string& leaf) const {
+                                       std::string& leaf, CreatedDirectories* made) const {
     if (!staysBelow(name)) return PathStatus::Outside;
     std::vector<std::string> parts = componentsOf(name);
     if (parts.empty() || name.back() == '/') return PathStatus::NotRegular;
@@ -108,7 +110,11 @@ PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissi
     for (const std::string& part : parts) {
         int next = ::openat(current.fd_, part.c_str(), kDirectoryFlags);
         if (next < 0 && errno == ENOENT && createMissing) {
-            if (::mkdirat(current.fd_, part.c_str(), 0777) != 0 && errno != EEXIST) return PathStatus::Failed;
+            if (::mkdirat(current.fd_, part.c_str(), 0777) == 0) {
+                if (made) made->add(current.fd_, part);
+            } else if (errno != EEXIST) {
+                return PathStatus::Failed;
+            }
             next = ::openat(current.fd_, part.c_str(), kDirectoryFlags);
         }
         if (next < 0) return classifyOpenFailure(current.fd_, part);

@@ -25,6 +25,8 @@ enum class PathStatus {
     Failed,
 };
 
+class CreatedDirectories;
+
 class DirectoryHandle {
 public:
     DirectoryHandle() = default;
@@ -44,9 +46,10 @@ public:
 
     // The directory that holds `name` (relative to this one), and the last
     // component of the name in `leaf`. With `createMissing`, missing parent
-    // directories are made; else a missing one ends with Missing.
+    // directories are made (and recorded in `made`, when given, outermost
+    // first); else a missing one ends with Missing.
     PathStatus openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
-                          std::string& leaf) const;
+                          std::string& leaf, CreatedDirectories* made = nullptr) const;
 
     // The regular file `leaf` of this directory, opened for reading without
     // following a symbolic link and without blocking on a FIFO.
