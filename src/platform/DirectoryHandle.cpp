@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -122,6 +123,48 @@ PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissi
     }
     parent = std::move(current);
     return PathStatus::Ok;
+}
+
+PathStatus DirectoryHandle::openDirectory(const std::string& leaf, DirectoryHandle& directory) const {
+    const int fd = ::openat(fd_, leaf.c_str(), kDirectoryFlags);
+    if (fd < 0) return classifyOpenFailure(fd_, leaf);
+    directory = DirectoryHandle(fd);
+    return PathStatus::Ok;
+}
+
+bool DirectoryHandle::readNames(std::vector<std::string>& names) const {
+    // The listing gets a descriptor of its own: closing it leaves this one open.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int reason = errno;
+    ::closedir(dir);
+    errno = reason;
+    return reason == 0;
+}
+
+bool DirectoryHandle::inspect(const std::string& leaf, DirectoryEntry& entry) const {
+    struct stat info;
+    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    using Kind = DirectoryEntry::Kind;
+    entry.kind = S_ISDIR(info.st_mode)   ? Kind::Directory
+                 : S_ISREG(info.st_mode) ? Kind::Regular
+                 : S_ISLNK(info.st_mode) ? Kind::SymbolicLink
+                                         : Kind::Other;
+    entry.device = static_cast<std::uint64_t>(info.st_dev);
+    entry.inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
 }
 
 PathStatus DirectoryHandle::openFile(const std::string& leaf, File& file) const {

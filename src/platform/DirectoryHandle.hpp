@@ -7,7 +7,9 @@
 // final name without replacing anything that appeared there meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/File.hpp"
 
@@ -26,6 +28,14 @@ enum class PathStatus {
 };
 
 class CreatedDirectories;
+
+// What an entry of a directory is, seen without following a link.
+struct DirectoryEntry {
+    enum class Kind { Directory, Regular, SymbolicLink, Other };
+    Kind kind = Kind::Other;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
 
 class DirectoryHandle {
 public:
@@ -50,6 +60,19 @@ public:
     // first); else a missing one ends with Missing.
     PathStatus openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
                           std::string& leaf, CreatedDirectories* made = nullptr) const;
+
+    // The directory `leaf` of this directory, opened without following a
+    // symbolic link (SymbolicLink when it is one, NotDirectory when it is
+    // something else).
+    PathStatus openDirectory(const std::string& leaf, DirectoryHandle& directory) const;
+
+    // The names in this directory, without "." and "..", in the order the
+    // system gives them; false (errno set) when it cannot be read.
+    bool readNames(std::vector<std::string>& names) const;
+
+    // What `leaf` of this directory is, without following a link; false
+    // (errno set) when it cannot be examined.
+    bool inspect(const std::string& leaf, DirectoryEntry& entry) const;
 
     // The regular file `leaf` of this directory, opened for reading without
     // following a symbolic link and without blocking on a FIFO.

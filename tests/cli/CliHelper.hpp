@@ -113,6 +113,7 @@ public:
 
     // What the run has written to standard output so far.
     std::string outputSoFar() const { return readFile(io_ / "stdout"); }
+    pid_t pid() const { return child_; }
 
     RunResult wait() {
         RunResult result;
