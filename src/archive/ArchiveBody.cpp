@@ -19,24 +19,28 @@ namespace korvo {
 namespace {
 
 // Compresses the file an entry is read from (the path given for it, not its
-// stored name). A file that is gone or is no longer a regular file, or whose
-// size is not the one in the header, is reported and its entry still holds
-// `size` bytes: what could be read, then 0xFF bytes. Prints how much the body
-// grew.
-void compressNamed(File& archive, const std::string& source, std::int32_t size, ArithmeticCoder& coder,
+// stored name; for a file a walk found, only where the walk saw it). A file
+// that is gone, is no longer a regular file or, found by a walk, is now
+// reached through a link or is another file, or whose size is not the one
+// in the header, is reported and its entry still holds `size` bytes: what
+// could be read, then 0xFF bytes (all of them for a file not read). Prints
+// how much the body grew.
+void compressNamed(File& archive, const NewEntry& entry, std::int32_t size, ArithmeticCoder& coder,
                    const FilterContext& context, BodySummary& summary) {
+    const std::string& source = entry.source;
     const std::int64_t start = archive.tell();
     File input;
     std::int64_t opened = 0;
-    const InputStatus status = openInputFile(source, input, opened);
+    const InputStatus status = openInputFile(source, entry.walked, input, opened);
     const char* change = nullptr;
     if (status == InputStatus::Ok) {
         compressNamedEntry(source, input, size, coder, context);
         if (opened != size || currentSize(input) != size) change = "file changed size while being read";
     } else {
         compressPadding(size, coder, context);
-        change = status == InputStatus::NotRegular ? "no longer a regular file" : nullptr;
-        if (!change) reportSystemError(source);
+        if (status == InputStatus::NotRegular) change = "no longer a regular file";
+        else if (status == InputStatus::Changed) change = "changed while archiving, not archived";
+        else reportSystemError(source);
         summary.inputChanged = true;
     }
     if (change) {
@@ -70,7 +74,7 @@ BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, Arithm
         summary.total += size;
         ++summary.entries;
         try {
-            compressNamed(archive, entry.source, size, coder, context, summary);
+            compressNamed(archive, entry, size, coder, context, summary);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which input it ended.
             std::fflush(stdout);

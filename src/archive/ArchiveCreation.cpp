@@ -55,23 +55,28 @@ void leaveOut(const std::string& path, const char* why) {
 // a name that can be stored and is not stored yet. Anything else is reported
 // and leaves it out.
 struct Candidate {
-    std::string source;
+    InputName input;
     std::string stored;
     std::int64_t size;
+    std::int32_t key;  // its sortKey
 };
 
 class InputCheck {
 public:
     bool leftOut = false;
 
-    std::optional<Candidate> check(const std::string& path) {
+    // The sortKey comes last, from the file as opened, for an input that is kept.
+    std::optional<Candidate> check(const InputName& name, TextRun& text) {
+        const std::string& path = name.path;
         File input;
         std::int64_t size = 0;
-        switch (openInputFile(path, input, size)) {
+        switch (openInputFile(path, name.walked, input, size)) {
         case InputStatus::Ok:
             break;
         case InputStatus::NotRegular:
             return refuse(path, "not a regular file");
+        case InputStatus::Changed:
+            return refuse(path, "changed while archiving");
         case InputStatus::Failed:
             reportSystemError(path);
             leftOut = true;
@@ -86,7 +91,7 @@ public:
         if (stored.name.empty()) return refuse(path, "no name left to store");
         if (!storableName(stored.name, size)) return refuse(path, "name cannot be stored in an archive");
         if (!storedNames_.insert(stored.name).second) return refuse(path, "name already stored");
-        return Candidate{path, stored.name, size};
+        return Candidate{name, stored.name, size, orderKey(path, input, text)};
     }
 
 private:
@@ -107,22 +112,26 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
     File& file = archive.file;
     writeIdentification(file, levelChar);
     ExpandedNames expanded = expandDirectories(given);
-    std::vector<std::string>& names = expanded.paths;
+    std::vector<InputName>& names = expanded.inputs;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.
     struct stat self;
     if (::fstat(::fileno(file.stream()), &self) == 0) {
-        std::erase_if(names, [&self](const std::string& name) {
+        const auto isSelf = [&self](std::uint64_t device, std::uint64_t inode) {
+            return device == static_cast<std::uint64_t>(self.st_dev) && inode == static_cast<std::uint64_t>(self.st_ino);
+        };
+        std::erase_if(names, [&isSelf](const InputName& name) {
+            if (name.walked) return isSelf(name.walked->device, name.walked->inode);
             struct stat info;
-            return ::stat(name.c_str(), &info) == 0 && info.st_dev == self.st_dev && info.st_ino == self.st_ino;
+            return ::stat(name.path.c_str(), &info) == 0 && isSelf(info.st_dev, info.st_ino);
         });
     }
 
     InputCheck inputs;
     std::multimap<std::int32_t, Candidate> ordered;
-    for (const std::string& name : names) {
-        if (std::optional<Candidate> candidate = inputs.check(name))
-            ordered.emplace(orderKey(candidate->source, text), std::move(*candidate));
+    for (const InputName& name : names) {
+        if (std::optional<Candidate> candidate = inputs.check(name, text))
+            ordered.emplace(candidate->key, std::move(*candidate));
     }
     NewHeader header;
     header.inputsLeftOut = expanded.leftOut || inputs.leftOut;
@@ -130,7 +139,8 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
     for (const auto& entry : ordered) {
         writeHeaderLine(file, entry.second.stored, entry.second.size, total);
         const Candidate& input = entry.second;
-        header.entries.push_back({{static_cast<std::int32_t>(input.size), input.stored}, input.source});
+        header.entries.push_back(
+            {{static_cast<std::int32_t>(input.size), input.stored}, input.input.path, input.input.walked});
     }
     file.putByte(kHeaderEnd);
     if (!file.close()) {

@@ -5,11 +5,13 @@
 // file is classified once before the header is written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "archive/EntryLine.hpp"
 #include "platform/File.hpp"
+#include "platform/InputFile.hpp"
 
 namespace korvo {
 
@@ -31,10 +33,12 @@ NewArchive createTemporaryArchive(const std::string& archiveName);
 
 // One entry of a new archive's header: its line (size and stored name) and
 // the path its file is read from (the stored name can differ: see
-// storedNameFor).
+// storedNameFor); for a file a directory walk found, also where the walk saw
+// it, the only place it is opened.
 struct NewEntry {
     EntryLine line;
     std::string source;
+    std::optional<WalkedFile> walked;
 };
 
 // What the header of a new archive holds, for the coding pass.

@@ -15,15 +15,15 @@
 
 namespace korvo {
 
-std::int32_t orderKey(const std::string& name, TextRun& text) {
-    const SegmentType type = classifyFile(name, text);
+std::int32_t orderKey(const std::string& name, File& input, TextRun& text) {
+    const SegmentType type = classifyFile(name, input, text);
     const TextDetection& chosen = text.detection;
     return sortKey(segmentCode(type), {chosen.mainDictIndex, chosen.shortDictIndex, chosen.options});
 }
 
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
                         const FilterContext& context) {
-    context.state.segmentType = segmentCode(classifyFile(name, context.text));
+    context.state.segmentType = segmentCode(classifyFile(name, input, context.text));
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
     compressEntry(*filter, input, size);
 }

@@ -16,11 +16,12 @@ namespace korvo {
 class ArithmeticCoder;
 class TextRun;
 
-// Classifies the named file (text detection included) for the ordering of a
-// new archive and returns its sortKey.
-std::int32_t orderKey(const std::string& name, TextRun& text);
+// Classifies the file `name`, open in `input` (read from its start and left
+// there), text detection included, for the ordering of a new archive and
+// returns its sortKey.
+std::int32_t orderKey(const std::string& name, File& input, TextRun& text);
 
-// Classifies the file again and codes its type byte and bytes (transformed
+// Classifies the file (open in `input`) again and codes its type byte and bytes (transformed
 // when the transform verifies) into the body.
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
                         const FilterContext& context);

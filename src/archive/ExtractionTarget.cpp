@@ -16,11 +16,13 @@ PathStatus openExistingEntry(const DirectoryHandle& base, const std::string& nam
 PathStatus ExtractionTarget::create(const DirectoryHandle& base, const std::string& name) {
     discard();
     if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
-    PathStatus status = base.openParent(name, true, parent_, leaf_);
-    if (status != PathStatus::Ok) return status;
-    status = parent_.createTemporaryBeside(leaf_, temporaryLeaf_, file_);
+    PathStatus status = base.openParent(name, true, parent_, leaf_, &made_);
+    if (status == PathStatus::Ok) status = parent_.createTemporaryBeside(leaf_, temporaryLeaf_, file_);
     if (status != PathStatus::Ok) {
+        const int reason = errno;
         temporaryLeaf_.clear();
+        made_.removeEmpty();
+        errno = reason;
         return status;
     }
     registered_.track(pending_, parent_.descriptor(), temporaryLeaf_);
@@ -47,6 +49,7 @@ PathStatus ExtractionTarget::commit() {
     }
     registered_.forget();
     temporaryLeaf_.clear();
+    made_.keep();
     return PathStatus::Ok;
 }
 
@@ -55,6 +58,7 @@ void ExtractionTarget::discard() {
     if (!temporaryLeaf_.empty()) parent_.removeFile(temporaryLeaf_);
     registered_.forget();
     temporaryLeaf_.clear();
+    made_.removeEmpty();
 }
 
 }  // namespace korvo

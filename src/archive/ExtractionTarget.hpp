@@ -7,11 +7,13 @@
 // An extracted file is written under a temporary name beside its stored name
 // and takes that name only when the entry decoded completely: a failed,
 // interrupted or corrupt entry never leaves a partial file under its name,
-// and a later run extracts it again.
+// and a later run extracts it again. The directories made on the way to a
+// file that does not take its name are removed again while they are empty.
 #pragma once
 
 #include <string>
 
+#include "platform/CreatedDirectories.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 #include "platform/PendingFiles.hpp"
@@ -33,7 +35,8 @@ public:
     ExtractionTarget& operator=(const ExtractionTarget&) = delete;
 
     // Creates the missing parents of `name` below `base` and a temporary file
-    // beside it. On Failed, errno holds the reason.
+    // beside it. On Failed, errno holds the reason. On any failure the
+    // parents it made are removed again.
     PathStatus create(const DirectoryHandle& base, const std::string& name);
     File& file() { return file_; }
 
@@ -41,7 +44,8 @@ public:
     // something appeared there meanwhile (Exists). On any failure the
     // temporary file is removed; on Failed, errno holds the reason.
     PathStatus commit();
-    // Removes the temporary file, if any.
+    // Removes the temporary file, if any, then the parents create() made,
+    // deepest first, as long as they are empty.
     void discard();
 
 private:
@@ -51,6 +55,7 @@ private:
     File file_;
     PendingFiles& pending_;
     PendingFile registered_;
+    CreatedDirectories made_;  // until the file takes its name
 };
 
 }  // namespace korvo

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "archive/SystemError.hpp"
+#include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 #include "platform/PrintableName.hpp"
 
@@ -19,33 +19,42 @@ struct LeftOut {
     int emptyDirectories = 0;
 };
 
-void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftOut) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) {
-        reportSystemError(directory);
+// The directory being walked: `dir`, shown as `shown`, which is `below`
+// (empty for the named directory itself) relative to the named `root`.
+void expandInto(const DirectoryHandle& dir, const std::string& shown, const std::string& root,
+                const std::string& below, ExpandedNames& out, LeftOut& leftOut) {
+    std::vector<std::string> entries;
+    if (!dir.readNames(entries)) {
+        reportSystemError(shown);
         out.leftOut = true;
         return;
     }
-    std::vector<std::string> entries;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back(name);
-    }
-    ::closedir(dir);
     if (entries.empty()) ++leftOut.emptyDirectories;
     std::sort(entries.begin(), entries.end());
-    const std::string prefix = directory.back() == '/' ? directory : directory + "/";
+    const std::string prefix = shown.back() == '/' ? shown : shown + "/";
     for (const std::string& entry : entries) {
         const std::string path = prefix + entry;
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0) {
+        const std::string relative = below.empty() ? entry : below + "/" + entry;
+        using Kind = DirectoryEntry::Kind;
+        DirectoryEntry info;
+        DirectoryHandle sub;
+        if (!dir.inspect(entry, info)) {
             reportSystemError(path);
             out.leftOut = true;
-        } else if (S_ISDIR(info.st_mode)) {
-            expandInto(path, out, leftOut);
-        } else if (S_ISREG(info.st_mode)) {
-            out.paths.push_back(path);
-        } else if (S_ISLNK(info.st_mode)) {
+        } else if (info.kind == Kind::Directory) {
+            // Opened without following a link: one that took its place since is left out as a link.
+            const PathStatus opened = dir.openDirectory(entry, sub);
+            if (opened == PathStatus::Ok) {
+                expandInto(sub, path, root, relative, out, leftOut);
+            } else if (opened == PathStatus::SymbolicLink) {
+                ++leftOut.symbolicLinks;
+            } else {
+                reportSystemError(path);
+                out.leftOut = true;
+            }
+        } else if (info.kind == Kind::Regular) {
+            out.inputs.push_back({path, WalkedFile{root, relative, info.device, info.inode}});
+        } else if (info.kind == Kind::SymbolicLink) {
             ++leftOut.symbolicLinks;
         } else {
             std::fflush(stdout);
@@ -79,11 +88,18 @@ ExpandedNames expandDirectories(const std::vector<std::string>& names) {
     LeftOut leftOut;
     for (const std::string& name : names) {
         struct stat info;
-        if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            expandInto(name, out, leftOut);
-        } else {
-            out.paths.push_back(name);
+        if (name.empty() || ::stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            out.inputs.push_back({name, std::nullopt});
+            continue;
         }
+        // The named directory itself is opened as named, links followed.
+        const DirectoryHandle dir = DirectoryHandle::open(name);
+        if (!dir.isOpen()) {
+            reportSystemError(name);
+            out.leftOut = true;
+            continue;
+        }
+        expandInto(dir, name, name, "", out, leftOut);
     }
     reportLeftOut(leftOut);
     return out;

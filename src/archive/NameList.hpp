@@ -1,19 +1,32 @@
 // The names of a new archive: a directory among them stands for the regular
 // files below it, in name order, recursively, as paths reached from the
-// given name. What the walk leaves out by design, symbolic links and empty
-// directories inside a directory (never followed), is said once, in one line
-// for the whole walk; special files (devices, sockets, pipes) get a notice; a
-// directory or entry that cannot be read is reported and counts as an input
-// left out.
+// given name. The walk goes from directory descriptors, one component at a
+// time, and never through a symbolic link below the named directory; each
+// file it finds keeps where and which file it was (see WalkedFile), so that
+// it is later opened only there. What the walk leaves out by design,
+// symbolic links and empty directories inside a directory (never followed),
+// is said once, in one line for the whole walk; special files (devices,
+// sockets, pipes) get a notice; a directory or entry that cannot be read is
+// reported and counts as an input left out.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/InputFile.hpp"
+
 namespace korvo {
 
+// One input of a new archive: the path it is shown and stored under, and
+// for a file a walk found, where the walk saw it.
+struct InputName {
+    std::string path;
+    std::optional<WalkedFile> walked;  // empty for a name given: opened as named
+};
+
 struct ExpandedNames {
-    std::vector<std::string> paths;
+    std::vector<InputName> inputs;
     bool leftOut = false;  // something below a directory could not be read
 };
 

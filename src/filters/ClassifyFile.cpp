@@ -31,6 +31,12 @@ bool hasExcludedExtension(const std::string& name) {
 SegmentType classifyFile(const std::string& name, TextRun& run) {
     File file = File::open(name, "rb");
     if (!file) return SegmentType::Raw;
+    return classifyFile(name, file, run);
+}
+
+namespace {
+
+SegmentType classifyFromStart(const std::string& name, File& file, TextRun& run) {
     // Two bytes tell most files apart; more are read only for what may be
     // an ELF file, so that a short pipe is never waited on for bytes it
     // does not have.
@@ -42,6 +48,15 @@ SegmentType classifyFile(const std::string& name, TextRun& run) {
     file.rewind();
     if (detectText(file, kSampleBlockSize, kSampleBlocks, run) <= 0) return SegmentType::Raw;
     return (run.detection.options & OPTION_PURE_TEXT) ? SegmentType::PureText : SegmentType::Text;
+}
+
+}  // namespace
+
+SegmentType classifyFile(const std::string& name, File& file, TextRun& run) {
+    file.rewind();
+    const SegmentType type = classifyFromStart(name, file, run);
+    file.rewind();
+    return type;
 }
 
 }  // namespace korvo

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/SegmentType.hpp"
+#include "platform/File.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace korvo {
@@ -15,6 +16,10 @@ namespace korvo {
 // Text detection leaves its choices in run.detection; a file that skips it
 // leaves the previous detection's choices there.
 SegmentType classifyFile(const std::string& name, TextRun& run);
+
+// The same for the file `name` already open in `file`, read from its start
+// and left at its start.
+SegmentType classifyFile(const std::string& name, File& file, TextRun& run);
 
 // True when the name's extension (from its last '.') is one that keeps a
 // file from text detection; only ASCII letters are compared without case.

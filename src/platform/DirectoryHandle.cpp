@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/TemporaryName.hpp"
+#include "platform/CreatedDirectories.hpp"
 
 namespace korvo {
 
@@ -103,7 +105,7 @@ DirectoryHandle DirectoryHandle::open(const std::string& path) {
 }
 
 PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
-                                       std::string& leaf) const {
+                                       std::string& leaf, CreatedDirectories* made) const {
     if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
     std::vector<std::string> parts = componentsOf(name);
     if (parts.empty() || name.back() == '/') return PathStatus::NotRegular;
@@ -114,7 +116,11 @@ PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissi
     for (const std::string& part : parts) {
         int next = ::openat(current.fd_, part.c_str(), kDirectoryFlags);
         if (next < 0 && errno == ENOENT && createMissing) {
-            if (::mkdirat(current.fd_, part.c_str(), 0777) != 0 && errno != EEXIST) return PathStatus::Failed;
+            if (::mkdirat(current.fd_, part.c_str(), 0777) == 0) {
+                if (made) made->add(current.fd_, part);
+            } else if (errno != EEXIST) {
+                return PathStatus::Failed;
+            }
             next = ::openat(current.fd_, part.c_str(), kDirectoryFlags);
         }
         if (next < 0) return classifyOpenFailure(current.fd_, part);
@@ -122,6 +128,48 @@ PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissi
     }
     parent = std::move(current);
     return PathStatus::Ok;
+}
+
+PathStatus DirectoryHandle::openDirectory(const std::string& leaf, DirectoryHandle& directory) const {
+    const int fd = ::openat(fd_, leaf.c_str(), kDirectoryFlags);
+    if (fd < 0) return classifyOpenFailure(fd_, leaf);
+    directory = DirectoryHandle(fd);
+    return PathStatus::Ok;
+}
+
+bool DirectoryHandle::readNames(std::vector<std::string>& names) const {
+    // The listing gets a descriptor of its own: closing it leaves this one open.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int reason = errno;
+        ::close(fd);
+        errno = reason;
+        return false;
+    }
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    const int reason = errno;
+    ::closedir(dir);
+    errno = reason;
+    return reason == 0;
+}
+
+bool DirectoryHandle::inspect(const std::string& leaf, DirectoryEntry& entry) const {
+    struct stat info;
+    if (::fstatat(fd_, leaf.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    using Kind = DirectoryEntry::Kind;
+    entry.kind = S_ISDIR(info.st_mode)   ? Kind::Directory
+                 : S_ISREG(info.st_mode) ? Kind::Regular
+                 : S_ISLNK(info.st_mode) ? Kind::SymbolicLink
+                                         : Kind::Other;
+    entry.device = static_cast<std::uint64_t>(info.st_dev);
+    entry.inode = static_cast<std::uint64_t>(info.st_ino);
+    return true;
 }
 
 PathStatus DirectoryHandle::openFile(const std::string& leaf, File& file) const {

@@ -7,7 +7,9 @@
 // final name without replacing anything that appeared there meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/File.hpp"
 
@@ -24,6 +26,16 @@ enum class PathStatus {
     Missing,       // the name (or, without creation, a parent) does not exist
     Exists,        // creation: something is already at the name
     Failed,
+};
+
+class CreatedDirectories;
+
+// What an entry of a directory is, seen without following a link.
+struct DirectoryEntry {
+    enum class Kind { Directory, Regular, SymbolicLink, Other };
+    Kind kind = Kind::Other;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
 };
 
 class DirectoryHandle {
@@ -45,9 +57,23 @@ public:
 
     // The directory that holds `name` (relative to this one), and the last
     // component of the name in `leaf`. With `createMissing`, missing parent
-    // directories are made; else a missing one ends with Missing.
+    // directories are made (and recorded in `made`, when given, outermost
+    // first); else a missing one ends with Missing.
     PathStatus openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
-                          std::string& leaf) const;
+                          std::string& leaf, CreatedDirectories* made = nullptr) const;
+
+    // The directory `leaf` of this directory, opened without following a
+    // symbolic link (SymbolicLink when it is one, NotDirectory when it is
+    // something else).
+    PathStatus openDirectory(const std::string& leaf, DirectoryHandle& directory) const;
+
+    // The names in this directory, without "." and "..", in the order the
+    // system gives them; false (errno set) when it cannot be read.
+    bool readNames(std::vector<std::string>& names) const;
+
+    // What `leaf` of this directory is, without following a link; false
+    // (errno set) when it cannot be examined.
+    bool inspect(const std::string& leaf, DirectoryEntry& entry) const;
 
     // The regular file `leaf` of this directory, opened for reading without
     // following a symbolic link and without blocking on a FIFO.

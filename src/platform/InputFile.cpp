@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/DirectoryHandle.hpp"
+
 namespace korvo {
 
 InputStatus openInputFile(const std::string& path, File& file, std::int64_t& size) {
@@ -26,6 +28,46 @@ InputStatus openInputFile(const std::string& path, File& file, std::int64_t& siz
     if (!file) return InputStatus::Failed;
     size = info.st_size;
     return InputStatus::Ok;
+}
+
+InputStatus openWalkedFile(const WalkedFile& walked, File& file, std::int64_t& size) {
+    const DirectoryHandle named = DirectoryHandle::open(walked.directory);
+    if (!named.isOpen()) return InputStatus::Failed;
+    DirectoryHandle parent;
+    std::string leaf;
+    PathStatus status = named.openParent(walked.below, false, parent, leaf);
+    File opened;
+    if (status == PathStatus::Ok) status = parent.openFile(leaf, opened);
+    switch (status) {
+    case PathStatus::Ok:
+        break;
+    case PathStatus::Missing:
+        errno = ENOENT;
+        return InputStatus::Failed;
+    case PathStatus::NotRegular:
+        return InputStatus::NotRegular;
+    case PathStatus::Failed:
+        return InputStatus::Failed;
+    case PathStatus::Outside:
+    case PathStatus::HoldsNul:
+    case PathStatus::SymbolicLink:
+    case PathStatus::NotDirectory:
+    case PathStatus::Exists:
+        return InputStatus::Changed;
+    }
+    struct stat info;
+    if (::fstat(::fileno(opened.stream()), &info) != 0) return InputStatus::Failed;
+    if (static_cast<std::uint64_t>(info.st_dev) != walked.device ||
+        static_cast<std::uint64_t>(info.st_ino) != walked.inode)
+        return InputStatus::Changed;
+    file = std::move(opened);
+    size = info.st_size;
+    return InputStatus::Ok;
+}
+
+InputStatus openInputFile(const std::string& path, const std::optional<WalkedFile>& walked, File& file,
+                          std::int64_t& size) {
+    return walked ? openWalkedFile(*walked, file, size) : openInputFile(path, file, size);
 }
 
 std::int64_t currentSize(File& file) {

@@ -411,5 +411,70 @@ INSTANTIATE_TEST_SUITE_P(
                       UndecodableTextCase{"CorruptStream", false, "File is corrupted!\n", "corrupt text stream"}),
     [](const ::testing::TestParamInfo<UndecodableTextCase>& info) { return info.param.label; });
 
+// The directories a run made for an entry it did not extract are removed
+// again, deepest first, while they are empty: never one that existed before
+// or that holds an entry extracted before.
+struct LeftDirectoriesCase {
+    std::string label;
+    std::vector<std::pair<std::string, std::string>> entries;  // at level 0
+    std::size_t cut;       // bytes cut from the end of the archive
+    bool fullDisk;         // extracted into a 64 KiB file system
+    std::string existing;  // a directory made before the run ("": none)
+    std::vector<std::string> left;  // every path below the directory afterwards
+    std::string reported;           // part of standard error
+};
+
+void PrintTo(const LeftDirectoriesCase& c, std::ostream* os) { *os << c.label; }
+
+class LeftDirectories : public ::testing::TestWithParam<LeftDirectoriesCase> {};
+
+TEST_P(LeftDirectories, OnlyThoseMadeForTheEntryAndStillEmptyAreRemoved) {
+    const LeftDirectoriesCase& c = GetParam();
+    TempDir src;
+    const fs::path out = src / "out";
+    std::unique_ptr<SmallFileSystem> disk;
+    if (c.fullDisk) {
+        disk = std::make_unique<SmallFileSystem>(out);
+        if (!disk->mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << systemMessage(errno);
+    } else {
+        fs::create_directories(out);
+    }
+    if (!c.existing.empty()) fs::create_directories(out / c.existing);
+    std::string archive = levelZeroArchive(c.entries);
+    archive.resize(archive.size() - c.cut);
+    writeFile(src / "a.kv", archive);
+
+    const RunResult r = runKorvo(out, {(src / "a.kv").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(c.reported), std::string::npos) << r.err;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(out))
+        left.push_back(fs::relative(entry.path(), out).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.left);
+}
+
+const std::string kTooLong(300, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LeftDirectories,
+    ::testing::Values(
+        LeftDirectoriesCase{"NameTooLongUnderNewDirectories",
+                            {{"new/dir/" + kTooLong, "x"}, {"next", "after"}}, 0, false, "", {"next"},
+                            "not extracted: " + systemMessage(ENAMETOOLONG)},
+        LeftDirectoriesCase{"TruncatedLastEntryUnderNewDirectories",
+                            {{"next", "after"}, {"new/dir/last", std::string(100, 'l')}}, 60, false, "", {"next"},
+                            "new/dir/last is incomplete"},
+        LeftDirectoriesCase{"FullDiskUnderNewDirectories",
+                            {{"new/dir/big", randomBytes(3, 200 * 1024)}, {"next", "after"}}, 0, true, "", {"next"},
+                            "not extracted: " + systemMessage(ENOSPC)},
+        LeftDirectoriesCase{"DirectoryThatExistedStays",
+                            {{"old/new/" + kTooLong, "x"}}, 0, false, "old", {"old"},
+                            "not extracted: " + systemMessage(ENAMETOOLONG)},
+        LeftDirectoriesCase{"DirectoryHoldingAnEarlierEntryStays",
+                            {{"new/a", "a"}, {"new/dir/" + kTooLong, "x"}}, 0, false, "", {"new", "new/a"},
+                            "not extracted: " + systemMessage(ENAMETOOLONG)}),
+    [](const ::testing::TestParamInfo<LeftDirectoriesCase>& info) { return info.param.label; });
+
 }  // namespace
 }  // namespace korvo::cli

@@ -1,9 +1,12 @@
 #include "platform/DirectoryHandle.hpp"
 
+#include "platform/CreatedDirectories.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +153,48 @@ TEST_F(DirectoryHandleTest, TemporaryNameOfALongLeafFitsTheLimit) {
     File file;
     ASSERT_EQ(work_.createTemporaryBeside(leaf, name, file), PathStatus::Ok);
     EXPECT_LE(name.size(), 255u);
+}
+
+// The parents made for a name are recorded, outermost first; taking them
+// back removes only those still empty and still the ones made, deepest
+// first, and stops at the first that stays.
+TEST_F(DirectoryHandleTest, MadeParentsAreRemovedOnlyWhileEmptyAndTheirOwn) {
+    struct Case {
+        std::string label;
+        std::string name;
+        std::string occupied;  // made to hold a file before removal ("": none)
+        std::string replaced;  // removed and made again by someone else ("": none)
+        std::vector<std::string> left;  // what is left of a/, below work/
+    };
+    const std::vector<Case> cases{
+        {"AllEmpty", "a/b/c/f", "", "", {}},
+        {"MiddleHoldsAFile", "a/b/c/f", "a/b/other", "", {"a", "a/b", "a/b/other"}},
+        {"DeepestTakenOverMeanwhile", "a/b/c/f", "", "a/b/c", {"a", "a/b", "a/b/c"}},
+        {"ExistingParentStays", "real/b/f", "", "", {}},
+    };
+    for (const Case& c : cases) {
+        CreatedDirectories made;
+        DirectoryHandle parent;
+        std::string leaf;
+        ASSERT_EQ(work_.openParent(c.name, true, parent, leaf, &made), PathStatus::Ok) << c.label;
+        if (!c.occupied.empty()) std::ofstream(root_ / "work" / c.occupied) << "x";
+        if (!c.replaced.empty()) {
+            fs::remove(root_ / "work" / c.replaced);
+            fs::create_directory(root_ / "work" / c.replaced);
+        }
+        made.removeEmpty();
+        std::vector<std::string> left;
+        if (fs::exists(root_ / "work" / "a")) {
+            left.push_back("a");
+            for (const auto& e : fs::recursive_directory_iterator(root_ / "work" / "a"))
+                left.push_back(fs::relative(e.path(), root_ / "work").string());
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << c.label;
+        EXPECT_TRUE(fs::is_directory(root_ / "work" / "real")) << c.label;
+        EXPECT_FALSE(fs::exists(root_ / "work" / "real" / "b")) << c.label;
+        fs::remove_all(root_ / "work" / "a");
+    }
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ public:
     // What the run has written to standard output so far.
     std::string outputSoFar() const;
     void signal(int number) const;
+    pid_t pid() const { return child_; }
     // Waits for the end of the run; kills it when it has not ended by
     // `deadline`.
     RunResult wait(std::chrono::seconds deadline = std::chrono::seconds(600));
