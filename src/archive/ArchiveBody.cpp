@@ -1,17 +1,16 @@
 #include "archive/ArchiveBody.hpp"
 
-#include <cstdio>
+#include <cerrno>
 #include <optional>
 
-#include "archive/EntryFilters.hpp"
 #include "archive/ArchiveCreation.hpp"
+#include "archive/ArchiveReporter.hpp"
+#include "archive/EntryFilters.hpp"
 #include "archive/RunProgress.hpp"
-#include "archive/SystemError.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
 #include "model/CodingState.hpp"
 #include "platform/InputFile.hpp"
-#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -21,36 +20,35 @@ namespace {
 // Compresses the file an entry is read from (the path given for it, not its
 // stored name). A file that is gone or is no longer a regular file, or whose
 // size is not the one in the header, is reported and its entry still holds
-// `size` bytes: what could be read, then 0xFF bytes. Prints how much the body
-// grew.
+// `size` bytes: what could be read, then 0xFF bytes. Ends the entry's line
+// with how much the body grew.
 void compressNamed(File& archive, const std::string& source, std::int32_t size, ArithmeticCoder& coder,
-                   const FilterContext& context, BodySummary& summary) {
+                   const FilterContext& context, ArchiveReporter& report, BodySummary& summary) {
     const std::int64_t start = archive.tell();
     File input;
     std::int64_t opened = 0;
     const InputStatus status = openInputFile(source, input, opened);
     const char* change = nullptr;
     if (status == InputStatus::Ok) {
-        compressNamedEntry(source, input, size, coder, context);
+        compressNamedEntry(source, input, size, coder, context, report);
         if (opened != size || currentSize(input) != size) change = "file changed size while being read";
     } else {
-        compressPadding(size, coder, context);
+        compressPadding(size, coder, context, report);
         change = status == InputStatus::NotRegular ? "no longer a regular file" : nullptr;
-        if (!change) reportSystemError(source);
+        if (!change) report.systemError(source, errno);
         summary.inputChanged = true;
     }
     if (change) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: %s\n", printable(source).c_str(), change);
+        report.inputChanged(source, change);
         summary.inputChanged = true;
     }
-    std::printf(" -> %4lld   \n", static_cast<long long>(archive.tell() - start));
+    report.entryCompressed(archive.tell() - start);
 }
 
 }  // namespace
 
 BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
-                     const FilterContext& runContext, BodyProgress* progress) {
+                     const FilterContext& runContext, ArchiveReporter& report, BodyProgress* progress) {
     std::optional<RunProgress> run;
     if (progress) {
         std::int64_t total = 0;
@@ -64,17 +62,16 @@ BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, Arithm
     for (const NewEntry& entry : entries) context.state.runBytes += entry.line.size;
     for (const NewEntry& entry : entries) {
         const std::int32_t size = entry.line.size;
-        std::printf("%d\t%s: ", static_cast<int>(size), printable(entry.line.name).c_str());
+        report.entryBegun(size, entry.line.name);
         context.state.fileSize = size;
         if (run) run->entryStarted(summary.total, size);
         summary.total += size;
         ++summary.entries;
         try {
-            compressNamed(archive, entry.source, size, coder, context, summary);
+            compressNamed(archive, entry.source, size, coder, context, report, summary);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which input it ended.
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: not archived: the run failed\n", printable(entry.source).c_str());
+            report.inputNotArchived(entry.source);
             throw;
         }
     }

@@ -1,6 +1,6 @@
 // The body of a new archive, coded entry by entry in header order with one
-// coder: every entry's line is printed ("size TAB name: ") and its file
-// compressed. (An existing archive's body is decoded by extractBody.)
+// coder: every entry is told to the reporter as it begins and ends, and its
+// file compressed. (An existing archive's body is decoded by extractBody.)
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 namespace korvo {
 
+class ArchiveReporter;
 class ArithmeticCoder;
 class BodyProgress;
 struct FilterContext;
@@ -34,6 +35,6 @@ struct BodySummary {
 // given for it, not its stored name). Ends with the coder's flush.
 // `progress` may be null.
 BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
-                     const FilterContext& context, BodyProgress* progress);
+                     const FilterContext& context, ArchiveReporter& report, BodyProgress* progress);
 
 }  // namespace korvo

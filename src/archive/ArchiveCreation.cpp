@@ -1,5 +1,6 @@
 #include "archive/ArchiveCreation.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -8,26 +9,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "archive/ArchiveReporter.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderWriter.hpp"
 #include "archive/NameList.hpp"
 #include "archive/StoredName.hpp"
-#include "archive/SystemError.hpp"
 #include "platform/InputFile.hpp"
-#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
 
 std::string temporaryArchivePattern(const std::string& archiveName) { return archiveName + ".korvo-XXXXXX"; }
 
-NewArchive createTemporaryArchive(const std::string& archiveName) {
+NewArchive createTemporaryArchive(const std::string& archiveName, ArchiveReporter& report) {
     const std::string pattern = temporaryArchivePattern(archiveName);
     std::vector<char> path(pattern.begin(), pattern.end());
     path.push_back(0);
     const int fd = ::mkstemp(path.data());
     if (fd < 0) {
-        reportSystemError(archiveName);
+        report.systemError(archiveName, errno);
         throw RunFailed{};
     }
     NewArchive created{path.data(), File()};
@@ -36,7 +36,7 @@ NewArchive createTemporaryArchive(const std::string& archiveName) {
     ::fchmod(fd, 0666 & ~mask);
     created.file = File::fromDescriptor(fd, "wb");
     if (!created.file) {
-        reportSystemError(archiveName);
+        report.systemError(archiveName, errno);
         ::unlink(created.temporaryPath.c_str());
         throw RunFailed{};
     }
@@ -44,11 +44,6 @@ NewArchive createTemporaryArchive(const std::string& archiveName) {
 }
 
 namespace {
-
-void leaveOut(const std::string& path, const char* why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s, left out\n", printable(path).c_str(), why);
-}
 
 // One input checked for the header: a regular file that can be opened, with
 // a name that can be stored and is not stored yet. Anything else is reported
@@ -61,6 +56,8 @@ struct Candidate {
 
 class InputCheck {
 public:
+    explicit InputCheck(ArchiveReporter& report) : report_(report) {}
+
     bool leftOut = false;
 
     std::optional<Candidate> check(const std::string& path) {
@@ -72,14 +69,13 @@ public:
         case InputStatus::NotRegular:
             return refuse(path, "not a regular file");
         case InputStatus::Failed:
-            reportSystemError(path);
+            report_.systemError(path, errno);
             leftOut = true;
             return std::nullopt;
         }
         const StoredName stored = storedNameFor(path);
         if (stored.shortened && !told_) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "removing leading '/' and '..' from stored names\n");
+            report_.storedNamesShortened();
             told_ = true;
         }
         if (stored.name.empty()) return refuse(path, "no name left to store");
@@ -90,11 +86,12 @@ public:
 
 private:
     std::optional<Candidate> refuse(const std::string& path, const char* why) {
-        leaveOut(path, why);
+        report_.inputLeftOut(path, why);
         leftOut = true;
         return std::nullopt;
     }
 
+    ArchiveReporter& report_;
     std::set<std::string> storedNames_;
     bool told_ = false;
 };
@@ -102,10 +99,10 @@ private:
 }  // namespace
 
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& given, TextRun& text) {
+                         const std::vector<std::string>& given, TextRun& text, ArchiveReporter& report) {
     File& file = archive.file;
     writeIdentification(file, levelChar);
-    ExpandedNames expanded = expandDirectories(given);
+    ExpandedNames expanded = expandDirectories(given, report);
     std::vector<std::string>& names = expanded.paths;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.
@@ -117,7 +114,7 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
         });
     }
 
-    InputCheck inputs;
+    InputCheck inputs(report);
     std::multimap<std::int32_t, Candidate> ordered;
     for (const std::string& name : names) {
         if (std::optional<Candidate> candidate = inputs.check(name))
@@ -127,13 +124,13 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
     header.inputsLeftOut = expanded.leftOut || inputs.leftOut;
     std::int64_t total = 0;
     for (const auto& entry : ordered) {
-        writeHeaderLine(file, entry.second.stored, entry.second.size, total);
+        writeHeaderLine(file, entry.second.stored, entry.second.size, total, report);
         const Candidate& input = entry.second;
         header.entries.push_back({{static_cast<std::int32_t>(input.size), input.stored}, input.source});
     }
     file.putByte(kHeaderEnd);
     if (!file.close()) {
-        reportSystemError(archiveName);
+        report.systemError(archiveName, errno);
         throw RunFailed{};
     }
     return header;

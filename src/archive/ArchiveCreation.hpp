@@ -12,6 +12,7 @@
 
 namespace korvo {
 
+class ArchiveReporter;
 class TextRun;
 
 // The pattern of the temporary name of a new archive; its length is that of
@@ -26,7 +27,7 @@ struct NewArchive {
 // Creates the temporary file of a new archive with the permissions a new
 // file gets (0666 under the umask). On failure reports it under the archive's
 // name and the run fails.
-NewArchive createTemporaryArchive(const std::string& archiveName);
+NewArchive createTemporaryArchive(const std::string& archiveName, ArchiveReporter& report);
 
 // One entry of a new archive's header: its line (size and stored name) and
 // the path its file is read from (the stored name can differ: see
@@ -48,8 +49,8 @@ struct NewHeader {
 // line, the entry lines of the inputs that are regular files with a name that
 // can be stored (a directory stands for the regular files below it; the
 // archive itself is never one of its files) in sortKey order, and the 0x1A.
-// Every input left out is reported on standard error.
+// Every input left out is reported.
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& names, TextRun& text);
+                         const std::vector<std::string>& names, TextRun& text, ArchiveReporter& report);
 
 }  // namespace korvo

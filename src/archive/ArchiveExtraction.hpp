@@ -1,10 +1,10 @@
 // The body of an existing archive, decoded entry by entry in header order
-// with one coder: every entry line is printed ("size TAB name: "), and the
-// entry is extracted into a new file, compared with the file at its name, or
+// with one coder: every entry is told to the reporter as it begins and ends,
+// and the entry is extracted into a new file, compared with the file at its name, or
 // skipped; a tested body (BodyMode::Test) is only decoded. An extracted
 // file takes its name only when its entry decoded completely and cleanly;
 // every entry that ends neither extracted nor identical (or, tested, does
-// not decode cleanly) gets one line on standard error and fails the run.
+// not decode cleanly) is reported as failed and fails the run.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@
 
 namespace korvo {
 
+class ArchiveReporter;
 class ArithmeticCoder;
 class BodyProgress;
 struct FilterContext;
@@ -30,6 +31,6 @@ struct FilterContext;
 // from those bytes. `progress` may be null.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& context, BodyProgress* progress);
+                        const FilterContext& context, ArchiveReporter& report, BodyProgress* progress);
 
 }  // namespace korvo

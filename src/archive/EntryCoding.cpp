@@ -1,8 +1,8 @@
 #include "archive/EntryCoding.hpp"
 
 #include <cerrno>
-#include <cstdio>
 
+#include "archive/ArchiveReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/SegmentType.hpp"
@@ -12,12 +12,6 @@
 namespace korvo {
 
 namespace {
-
-const char* segmentName(int type) {
-    if (type == segmentCode(SegmentType::X86)) return "x86";
-    if (type == segmentCode(SegmentType::PureText)) return "text";
-    return "binary+text";
-}
 
 // The type byte is always coded as part of a raw segment.
 void codeTypeByte(Filter& filter, int type) {
@@ -36,7 +30,7 @@ void codeBytes(Filter& filter, File& source, std::int64_t length) {
 
 }  // namespace
 
-void compressEntry(Filter& filter, File& input, std::int32_t size) {
+void compressEntry(Filter& filter, File& input, std::int32_t size, ArchiveReporter& report) {
     const int type = filter.state.segmentType;
     if (type == segmentCode(SegmentType::Raw)) {
         codeTypeByte(filter, type);
@@ -56,7 +50,7 @@ void compressEntry(Filter& filter, File& input, std::int32_t size) {
 
     if (filter.verify(input, size, temp, length)) {
         temp.rewind();
-        std::printf("-> %d (%s) ", static_cast<int>(length), segmentName(type));
+        report.transformAccepted(length, type);
         codeTypeByte(filter, type);
         codeBytes(filter, temp, length);
     } else {
@@ -76,7 +70,7 @@ DecodeResult extractEntry(Filter& filter, File& output, std::int32_t size) {
     return {};
 }
 
-DecodeResult compareEntry(Filter& filter, File& file, std::int32_t size) {
+DecodeResult compareEntry(Filter& filter, File& file, std::int32_t size, ArchiveReporter& report) {
     DecodeResult result;
     for (std::int32_t i = 0; i < size; ++i) {
         reportProgress(filter.report, i);
@@ -84,17 +78,17 @@ DecodeResult compareEntry(Filter& filter, File& file, std::int32_t size) {
         const int d = filter.decode();
         if (filter.sourceExhausted()) return {false, {}};
         if (a != d && result.difference.empty()) {
-            result.difference = "differ at " + std::to_string(i) + ": file=" + std::to_string(a) +
-                                " archive=" + std::to_string(d);
-            std::printf("%s\n", result.difference.c_str());
+            const EntryDifference difference{i, a, d};
+            result.difference = differenceText(difference);
+            report.entryDiffers(difference);
         }
     }
     if (!result.difference.empty()) return result;
     if (file.getByte() < 0) {
-        std::printf("identical  \n");
+        report.entryIdentical();
     } else {
         result.difference = "file is longer";
-        std::printf("file is longer\n");
+        report.entryFileLonger();
     }
     return result;
 }

@@ -22,13 +22,14 @@ std::int32_t orderKey(const std::string& name, TextRun& text) {
 }
 
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
-                        const FilterContext& context) {
+                        const FilterContext& context, ArchiveReporter& report) {
     context.state.segmentType = segmentCode(classifyFile(name, context.text));
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
-    compressEntry(*filter, input, size);
+    compressEntry(*filter, input, size, report);
 }
 
-void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context) {
+void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context,
+                     ArchiveReporter& report) {
     File empty = File::temporary();
     if (!empty) {
         context.report.systemError("tmpfile", errno);
@@ -36,11 +37,11 @@ void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterCont
     }
     context.state.segmentType = segmentCode(SegmentType::Raw);
     std::unique_ptr<Filter> filter = makeFilter(context.state.segmentType, &coder, context);
-    compressEntry(*filter, empty, size);
+    compressEntry(*filter, empty, size, report);
 }
 
 DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
-                         const FilterContext& context) {
+                         const FilterContext& context, ArchiveReporter& report) {
     // The type byte itself is coded as part of a raw segment.
     context.state.segmentType = segmentCode(SegmentType::Raw);
     context.state.segmentType = coder.decompressByte();
@@ -51,7 +52,7 @@ DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, Arit
         result = extractEntry(*filter, file, size);
         break;
     case EntryAction::Compare:
-        result = compareEntry(*filter, file, size);
+        result = compareEntry(*filter, file, size, report);
         break;
     case EntryAction::Skip:
         result = skipEntry(*filter, size);

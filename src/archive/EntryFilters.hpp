@@ -13,6 +13,7 @@
 
 namespace korvo {
 
+class ArchiveReporter;
 class ArithmeticCoder;
 class TextRun;
 
@@ -23,16 +24,17 @@ std::int32_t orderKey(const std::string& name, TextRun& text);
 // Classifies the file again and codes its type byte and bytes (transformed
 // when the transform verifies) into the body.
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
-                        const FilterContext& context);
+                        const FilterContext& context, ArchiveReporter& report);
 
 // Codes a raw entry of `size` bytes of 0xFF: the entry of a file that could
 // no longer be read when its turn came.
-void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context);
+void compressPadding(std::int32_t size, ArithmeticCoder& coder, const FilterContext& context,
+                     ArchiveReporter& report);
 
 // Decodes the entry's type byte, then its `size` bytes with the procedure of
 // `action` (Extract into `file`, Compare with `file`, Skip), and tells how
 // that ended, the filter's own stream included.
 DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArithmeticCoder& coder,
-                         const FilterContext& context);
+                         const FilterContext& context, ArchiveReporter& report);
 
 }  // namespace korvo

@@ -1,7 +1,6 @@
 #include "archive/HeaderWriter.hpp"
 
-#include <cstdio>
-
+#include "archive/ArchiveReporter.hpp"
 #include "archive/ReadLine.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -16,11 +15,11 @@ bool storableName(const std::string& name, std::int64_t size) {
     return std::to_string(size).size() + 1 + name.size() <= kMaxLineBytes;
 }
 
-void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total) {
+void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total,
+                     ArchiveReporter& report) {
     total += size;
     if (size < 0 || total > INT32_MAX) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "File sizes must total less than 2 gigabytes\n");
+        report.sizesTooLarge();
         archive.writeText("-1\tError: over 2 GB\r\n");
         throw RunFailed{};
     }

@@ -10,6 +10,8 @@
 
 namespace korvo {
 
+class ArchiveReporter;
+
 constexpr int kHeaderEnd = 0x1A;
 
 // "korvo -<level>\r\n".
@@ -23,7 +25,8 @@ bool storableName(const std::string& name, std::int64_t size);
 // Writes the entry line of one file ("size TAB stored name") and adds its
 // size to `total`. When the sizes reach 2 GB in sum the error line
 // "-1\tError: over 2 GB" is written instead (no 0x1A follows, so the archive
-// reads as incomplete) and the run fails.
-void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total);
+// reads as incomplete), the reporter told, and the run fails.
+void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total,
+                     ArchiveReporter& report);
 
 }  // namespace korvo

@@ -1,13 +1,11 @@
 #include "archive/NameList.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "archive/SystemError.hpp"
-#include "platform/File.hpp"
-#include "platform/PrintableName.hpp"
+#include "archive/ArchiveReporter.hpp"
 
 namespace korvo {
 
@@ -19,10 +17,10 @@ struct LeftOut {
     int emptyDirectories = 0;
 };
 
-void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftOut) {
+void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftOut, ArchiveReporter& report) {
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) {
-        reportSystemError(directory);
+        report.systemError(directory, errno);
         out.leftOut = true;
         return;
     }
@@ -39,53 +37,35 @@ void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftO
         const std::string path = prefix + entry;
         struct stat info;
         if (::lstat(path.c_str(), &info) != 0) {
-            reportSystemError(path);
+            report.systemError(path, errno);
             out.leftOut = true;
         } else if (S_ISDIR(info.st_mode)) {
-            expandInto(path, out, leftOut);
+            expandInto(path, out, leftOut, report);
         } else if (S_ISREG(info.st_mode)) {
             out.paths.push_back(path);
         } else if (S_ISLNK(info.st_mode)) {
             ++leftOut.symbolicLinks;
         } else {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: not a regular file, left out\n", printable(path).c_str());
+            report.inputLeftOut(path, "not a regular file");
         }
     }
 }
 
-const char* plural(int count) { return count == 1 ? "" : "s"; }
-
-void reportLeftOut(const LeftOut& leftOut) {
-    if (leftOut.symbolicLinks == 0 && leftOut.emptyDirectories == 0) return;
-    std::string what;
-    if (leftOut.symbolicLinks > 0) {
-        what = std::to_string(leftOut.symbolicLinks) + " symbolic link" + plural(leftOut.symbolicLinks);
-    }
-    if (leftOut.emptyDirectories > 0) {
-        if (!what.empty()) what += " and ";
-        what += std::to_string(leftOut.emptyDirectories) + " empty director" +
-                (leftOut.emptyDirectories == 1 ? "y" : "ies");
-    }
-    std::fflush(stdout);
-    std::fprintf(stderr, "Left out below the directories: %s (an archive stores regular files only)\n",
-                 what.c_str());
-}
-
 }  // namespace
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+ExpandedNames expandDirectories(const std::vector<std::string>& names, ArchiveReporter& report) {
     ExpandedNames out;
     LeftOut leftOut;
     for (const std::string& name : names) {
         struct stat info;
         if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-            expandInto(name, out, leftOut);
+            expandInto(name, out, leftOut, report);
         } else {
             out.paths.push_back(name);
         }
     }
-    reportLeftOut(leftOut);
+    if (leftOut.symbolicLinks > 0 || leftOut.emptyDirectories > 0)
+        report.walkLeftOut(leftOut.symbolicLinks, leftOut.emptyDirectories);
     return out;
 }
 

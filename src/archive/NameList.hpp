@@ -12,11 +12,13 @@
 
 namespace korvo {
 
+class ArchiveReporter;
+
 struct ExpandedNames {
     std::vector<std::string> paths;
     bool leftOut = false;  // something below a directory could not be read
 };
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names);
+ExpandedNames expandDirectories(const std::vector<std::string>& names, ArchiveReporter& report);
 
 }  // namespace korvo

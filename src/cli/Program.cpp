@@ -15,10 +15,9 @@
 #include "archive/ArchiveBody.hpp"
 #include "archive/ArchiveCreation.hpp"
 #include "archive/ArchiveExtraction.hpp"
-#include "archive/ArchiveListing.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderReader.hpp"
-#include "archive/SystemError.hpp"
+#include "cli/ArchiveListing.hpp"
 #include "cli/ConsoleReporter.hpp"
 #include "cli/NameInput.hpp"
 #include "cli/Options.hpp"
@@ -26,6 +25,7 @@
 #include "cli/Signals.hpp"
 #include "cli/SilencedOutput.hpp"
 #include "cli/Statistics.hpp"
+#include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
@@ -89,19 +89,20 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
 
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, std::string& temporaryPath, NewHeader& header) {
+File createArchive(const Options& options, TextRun& text, ConsoleReporter& report, std::string& temporaryPath,
+                   NewHeader& header) {
     const std::string& name = options.archiveName;
     installSignalHandlers();
     if (!pendingArchiveFits(temporaryArchivePattern(name).size())) {
         errno = ENAMETOOLONG;
         failOn(name);
     }
-    NewArchive created = createTemporaryArchive(name);
+    NewArchive created = createTemporaryArchive(name, report);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
     InputNames given{options.fileNames, false};
     if (given.names.empty()) given = readNamesFromInput();
-    header = writeNewHeader(created, name, options.level, given.names, text);
+    header = writeNewHeader(created, name, options.level, given.names, text, report);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);
@@ -182,11 +183,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (!admitted(options, existing, errno)) return 1;
     std::string temporaryPath;
     NewHeader created;
-    if (!existing) archive = createArchive(options, text, temporaryPath, created);
+    if (!existing) archive = createArchive(options, text, report, temporaryPath, created);
 
-    state.level = readIdentification(archive, name);
+    state.level = readIdentification(archive, name, report);
     std::vector<EntryLine> entries;
-    if (existing) entries = readEntryLines(archive, name);
+    if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
     if (options.mode == Options::Mode::List) {
         listEntries(entries);
@@ -208,8 +209,9 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
                           state);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, progress.get())
-                 : codeBody(archive, created.entries, coder, context, progress.get());
+        existing
+            ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, report, progress.get())
+            : codeBody(archive, created.entries, coder, context, report, progress.get());
 
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();

@@ -1,5 +1,5 @@
 // compressEntry with the x86 filter, then the archive body decoded again:
-// what it prints and reports, which type byte it stores, and that the bytes
+// what it reports, which type byte it stores, and that the bytes
 // come back.
 #include "archive/EntryCoding.hpp"
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FileBytes.hpp"
+#include "RecordingArchiveReporter.hpp"
 #include "RecordingFilterReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "model/SegmentType.hpp"
@@ -25,8 +26,8 @@ using testing::Bytes;
 using testing::fileWith;
 
 struct Archived {
-    std::string printed;
-    std::string reported;
+    std::string told;      // the archive layer's events
+    std::string reported;  // the filter's
     int storedType;
     Bytes extracted;
 };
@@ -35,6 +36,7 @@ Archived archiveWithX86Filter(const Bytes& data) {
     Archived a;
     TextRun text("/nonexistent-korvo-dictionaries/");
     testing::RecordingFilterReporter report;
+    testing::RecordingArchiveReporter events;
     File archive = File::temporary();
     {
         CodingState state;
@@ -44,9 +46,8 @@ Archived archiveWithX86Filter(const Bytes& data) {
         File input = fileWith(data);
         state.segmentType = segmentCode(SegmentType::X86);
         X86Filter filter(&coder, {state, text, report});
-        ::testing::internal::CaptureStdout();
-        compressEntry(filter, input, static_cast<std::int32_t>(data.size()));
-        a.printed = ::testing::internal::GetCapturedStdout();
+        compressEntry(filter, input, static_cast<std::int32_t>(data.size()), events);
+        a.told = events.take();
         a.reported = report.take();
         coder.flush();
     }
@@ -67,7 +68,7 @@ Archived archiveWithX86Filter(const Bytes& data) {
 
 TEST(CompressEntry, TwoByteMzFileIsStoredTransformed) {
     const Archived a = archiveWithX86Filter({'M', 'Z'});
-    EXPECT_EQ(a.printed, "-> 10 (x86) ");
+    EXPECT_EQ(a.told, "transform 10 type 2\n");
     EXPECT_EQ(a.reported, "");
     EXPECT_EQ(a.storedType, 2);
     EXPECT_EQ(a.extracted, (Bytes{'M', 'Z'}));
@@ -75,7 +76,7 @@ TEST(CompressEntry, TwoByteMzFileIsStoredTransformed) {
 
 TEST(CompressEntry, EmptyFileFallsBackToUntransformed) {
     const Archived a = archiveWithX86Filter({});
-    EXPECT_EQ(a.printed, "");
+    EXPECT_EQ(a.told, "");
     EXPECT_EQ(a.reported, "transform 2 reads 0/8\n");
     EXPECT_EQ(a.storedType, 0);
 }
@@ -89,7 +90,7 @@ TEST(CompressEntry, CallsThroughTheCoderRoundTrip) {
         for (std::size_t i = 0; i < sizeof call; ++i) data[at + i] = call[i];
     }
     const Archived a = archiveWithX86Filter(data);
-    EXPECT_EQ(a.printed, "-> 5008 (x86) ");
+    EXPECT_EQ(a.told, "transform 5008 type 2\n");
     EXPECT_EQ(a.storedType, 2);
     EXPECT_EQ(a.extracted, data);
 }
