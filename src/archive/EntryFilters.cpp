@@ -3,23 +3,16 @@
 #include <cerrno>
 #include <memory>
 
-#include "archive/SortKey.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/ClassifyFile.hpp"
 #include "filters/FilterReporter.hpp"
 #include "filters/MakeFilter.hpp"
-#include "model/SegmentType.hpp"
 #include "model/CodingState.hpp"
+#include "model/SegmentType.hpp"
 #include "platform/RunFailed.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace korvo {
-
-std::int32_t orderKey(const std::string& name, TextRun& text) {
-    const SegmentType type = classifyFile(name, text);
-    const TextDetection& chosen = text.detection;
-    return sortKey(segmentCode(type), {chosen.mainDictIndex, chosen.shortDictIndex, chosen.options});
-}
 
 void compressNamedEntry(const std::string& name, File& input, std::int32_t size, ArithmeticCoder& coder,
                         const FilterContext& context, ArchiveReporter& report) {

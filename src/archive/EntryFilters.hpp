@@ -1,13 +1,12 @@
-// The one place where the archive meets the filters: the classification of a
-// file (its transform and its place in the header) and the coding of one
-// entry with the filter of its segment type. Each entry gets a fresh filter.
+// The one place where the archive makes filters: the coding of one entry with
+// the filter of its segment type. Each entry gets a fresh filter.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "archive/EntryAction.hpp"
-#include "archive/EntryCoding.hpp"
+#include "archive/EntryDispatch.hpp"
+#include "archive/EntryProcedures.hpp"
 #include "filters/Filter.hpp"
 #include "platform/File.hpp"
 
@@ -16,10 +15,6 @@ namespace korvo {
 class ArchiveReporter;
 class ArithmeticCoder;
 class TextRun;
-
-// Classifies the named file (text detection included) for the ordering of a
-// new archive and returns its sortKey.
-std::int32_t orderKey(const std::string& name, TextRun& text);
 
 // Classifies the file again and codes its type byte and bytes (transformed
 // when the transform verifies) into the body.

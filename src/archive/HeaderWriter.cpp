@@ -1,8 +1,22 @@
 #include "archive/HeaderWriter.hpp"
 
+#include <cerrno>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <sys/stat.h>
+
 #include "archive/ArchiveReporter.hpp"
+#include "archive/NameList.hpp"
 #include "archive/ReadLine.hpp"
+#include "archive/SortKey.hpp"
+#include "archive/StoredName.hpp"
+#include "filters/ClassifyFile.hpp"
+#include "model/SegmentType.hpp"
+#include "platform/InputFile.hpp"
 #include "platform/RunFailed.hpp"
+#include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
@@ -24,6 +38,106 @@ void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t 
         throw RunFailed{};
     }
     archive.writeText(std::to_string(size) + "\t" + storedName + "\r\n");
+}
+
+namespace {
+
+// One input checked for the header: a regular file that can be opened, with
+// a name that can be stored and is not stored yet. Anything else is reported
+// and leaves it out.
+struct Candidate {
+    std::string source;
+    std::string stored;
+    std::int64_t size;
+};
+
+class InputCheck {
+public:
+    explicit InputCheck(ArchiveReporter& report) : report_(report) {}
+
+    bool leftOut = false;
+
+    std::optional<Candidate> check(const std::string& path) {
+        File input;
+        std::int64_t size = 0;
+        switch (openInputFile(path, input, size)) {
+        case InputStatus::Ok:
+            break;
+        case InputStatus::NotRegular:
+            return refuse(path, "not a regular file");
+        case InputStatus::Failed:
+            report_.systemError(path, errno);
+            leftOut = true;
+            return std::nullopt;
+        }
+        const StoredName stored = storedNameFor(path);
+        if (stored.shortened && !told_) {
+            report_.storedNamesShortened();
+            told_ = true;
+        }
+        if (stored.name.empty()) return refuse(path, "no name left to store");
+        if (!storableName(stored.name, size)) return refuse(path, "name cannot be stored in an archive");
+        if (!storedNames_.insert(stored.name).second) return refuse(path, "name already stored");
+        return Candidate{path, stored.name, size};
+    }
+
+private:
+    std::optional<Candidate> refuse(const std::string& path, const char* why) {
+        report_.inputLeftOut(path, why);
+        leftOut = true;
+        return std::nullopt;
+    }
+
+    ArchiveReporter& report_;
+    std::set<std::string> storedNames_;
+    bool told_ = false;
+};
+
+// Classifies the named file (text detection included) for the ordering of a
+// new archive and returns its sortKey.
+std::int32_t orderKey(const std::string& name, TextRun& text) {
+    const SegmentType type = classifyFile(name, text);
+    const TextDetection& chosen = text.detection;
+    return sortKey(segmentCode(type), {chosen.mainDictIndex, chosen.shortDictIndex, chosen.options});
+}
+
+}  // namespace
+
+NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
+                         const std::vector<std::string>& given, TextRun& text, ArchiveReporter& report) {
+    writeIdentification(file, levelChar);
+    ExpandedNames expanded = expandDirectories(given, report);
+    std::vector<std::string>& names = expanded.paths;
+    // A directory named among the files can hold the archive being written;
+    // it is never one of its own files.
+    struct stat self;
+    if (::fstat(::fileno(file.stream()), &self) == 0) {
+        std::erase_if(names, [&self](const std::string& name) {
+            struct stat info;
+            return ::stat(name.c_str(), &info) == 0 && info.st_dev == self.st_dev && info.st_ino == self.st_ino;
+        });
+    }
+
+    InputCheck inputs(report);
+    std::multimap<std::int32_t, Candidate> ordered;
+    for (const std::string& name : names) {
+        if (std::optional<Candidate> candidate = inputs.check(name))
+            ordered.emplace(orderKey(candidate->source, text), std::move(*candidate));
+    }
+    NewHeader header;
+    header.inputsLeftOut = expanded.leftOut || inputs.leftOut;
+    std::int64_t total = 0;
+    for (const auto& entry : ordered) {
+        writeHeaderLine(file, entry.second.stored, entry.second.size, total, report);
+        const Candidate& input = entry.second;
+        header.entries.push_back({{static_cast<std::int32_t>(input.size), input.stored}, input.source});
+    }
+    file.putByte(kHeaderEnd);
+    if (!file.close()) {
+        report.systemError(archiveName, errno);
+        throw RunFailed{};
+    }
+    return header;
 }
 
 }  // namespace korvo

@@ -12,11 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/ArchiveBody.hpp"
-#include "archive/ArchiveCreation.hpp"
-#include "archive/ArchiveExtraction.hpp"
 #include "archive/EntryFilters.hpp"
+#include "archive/ExistingArchiveBody.hpp"
 #include "archive/HeaderReader.hpp"
+#include "archive/HeaderWriter.hpp"
+#include "archive/NewArchiveBody.hpp"
+#include "archive/TemporaryArchive.hpp"
 #include "cli/ArchiveListing.hpp"
 #include "cli/ConsoleReporter.hpp"
 #include "cli/NameInput.hpp"
@@ -102,7 +103,7 @@ File createArchive(const Options& options, TextRun& text, ConsoleReporter& repor
     setPendingArchive(temporaryPath);
     InputNames given{options.fileNames, false};
     if (given.names.empty()) given = readNamesFromInput();
-    header = writeNewHeader(created, name, options.level, given.names, text, report);
+    header = writeNewHeader(created.file, name, options.level, given.names, text, report);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     File archive = File::open(temporaryPath, "r+b");
     if (!archive) failOn(name);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveBody.hpp"
+#include "archive/BodySummary.hpp"
 #include "archive/EntryLine.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"

@@ -1,12 +1,12 @@
-#include "archive/EntryCoding.hpp"
+#include "archive/EntryProcedures.hpp"
 
 #include <cerrno>
 
 #include "archive/ArchiveReporter.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/FilterReporter.hpp"
-#include "model/SegmentType.hpp"
 #include "model/CodingState.hpp"
+#include "model/SegmentType.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {

@@ -1,9 +1,9 @@
-#include "archive/ArchiveExtraction.hpp"
+#include "archive/ExistingArchiveBody.hpp"
 
 #include <optional>
 
 #include "archive/ArchiveReporter.hpp"
-#include "archive/EntryAction.hpp"
+#include "archive/EntryDispatch.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/RunProgress.hpp"
 #include "coder/ArithmeticCoder.hpp"

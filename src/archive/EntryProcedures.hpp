@@ -1,4 +1,4 @@
-// EntryCoding: the four things the archive does with one stored file, each
+// EntryProcedures: the four things the archive does with one stored file, each
 // through the filter of its segment type: compress it (transformed when the
 // transform verifies, else raw), extract it, compare it with a file on disk,
 // or skip it. Comparing reports its finding (which ends the entry's line);

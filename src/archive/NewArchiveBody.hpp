@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "archive/BodySummary.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {
@@ -16,19 +17,6 @@ class ArithmeticCoder;
 class BodyProgress;
 struct FilterContext;
 struct NewEntry;
-
-enum class BodyMode {
-    Compress,  // a new archive: code every named file
-    Extract,   // extract missing files, compare existing ones
-    Test,      // decode every entry, write nothing
-};
-
-struct BodySummary {
-    std::int64_t total = 0;  // the sum of the sizes of the entries coded
-    int entries = 0;
-    bool failed = false;  // an entry ended neither extracted nor identical, or the body is damaged
-    bool inputChanged = false;  // creation: a file changed size (or went away) while it was read
-};
 
 // The coder has been created on `archive` just after the header, whose
 // `entries` are coded in their order, each read from its source (the path

@@ -1,11 +1,11 @@
-#include "archive/ArchiveBody.hpp"
+#include "archive/NewArchiveBody.hpp"
 
 #include <cerrno>
 #include <optional>
 
-#include "archive/ArchiveCreation.hpp"
 #include "archive/ArchiveReporter.hpp"
 #include "archive/EntryFilters.hpp"
+#include "archive/HeaderWriter.hpp"
 #include "archive/RunProgress.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"

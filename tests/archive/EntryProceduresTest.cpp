@@ -1,7 +1,7 @@
 // compressEntry with the x86 filter, then the archive body decoded again:
 // what it reports, which type byte it stores, and that the bytes
 // come back.
-#include "archive/EntryCoding.hpp"
+#include "archive/EntryProcedures.hpp"
 
 #include <gtest/gtest.h>
 
