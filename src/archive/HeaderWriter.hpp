@@ -16,8 +16,6 @@ namespace korvo {
 class ArchiveReporter;
 class TextRun;
 
-constexpr int kHeaderEnd = 0x1A;
-
 // "korvo -<level>\r\n".
 void writeIdentification(File& archive, char levelChar);
 
