@@ -3,12 +3,9 @@
 #include <optional>
 
 #include "archive/ArchiveReporter.hpp"
+#include "archive/EntryCoder.hpp"
 #include "archive/EntryDispatch.hpp"
-#include "archive/EntryFilters.hpp"
 #include "archive/RunProgress.hpp"
-#include "coder/ArithmeticCoder.hpp"
-#include "filters/Filter.hpp"
-#include "model/CodingState.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -40,7 +37,7 @@ std::string streamProblem(DecodeStatus status) {
 
 // The bytes after the end of the body: those the decoder left unread, and
 // at levels 1..9 those it read where an intact body would have ended.
-std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
+std::int64_t trailingBytes(File& archive, const EntryCoder& coder) {
     const std::int64_t unread = archive.size() - archive.tell();
     if (coder.level() == 0) return unread;
     return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
@@ -87,32 +84,33 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
 }  // namespace
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& runContext, ArchiveReporter& report, BodyProgress* progress) {
+                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& codingRun,
+                        ArchiveReporter& report, BodyProgress* progress) {
+    std::int64_t runBytes = 0;
+    for (const EntryLine& entry : entries) runBytes += entry.size;
+    ProgressRelay relay(codingRun.report, nullptr);
+    EntryCoder coder(EntryCoder::Mode::Decompress, archive, level, runBytes, {codingRun.text, relay, codingRun.images});
+    // Decoding, progress is the coder's place in the body, measured from
+    // where the coder stands once it has read its first bytes.
     std::optional<RunProgress> run;
     if (progress) {
         const std::int64_t bodyStart = archive.tell();
-        run.emplace(*progress, archive, true, archive.size() - bodyStart);
+        relay.follow(run.emplace(*progress, archive, true, archive.size() - bodyStart));
     }
-    ProgressRelay relay(runContext.report, run ? &*run : nullptr);
-    const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;
     std::int64_t trailing = 0;
-    context.state.runBytes = 0;
-    for (const EntryLine& entry : entries) context.state.runBytes += entry.size;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryLine& entry = entries[i];
         summary.total += entry.size;
         ++summary.entries;
         report.entryBegun(entry.size, entry.name);
-        context.state.fileSize = entry.size;
         ExtractionTarget output;
         EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File(), {}}
                                                     : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;
         DecodeResult result;
         try {
-            result = decodeEntry(target.action, file, entry.size, coder, context, report);
+            result = coder.decodeEntry(target.action, file, entry.size, report);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which entry it ended.
             report.entryNotExtracted({});

@@ -18,19 +18,18 @@
 namespace korvo {
 
 class ArchiveReporter;
-class ArithmeticCoder;
 class BodyProgress;
-struct FilterContext;
+struct CodingRun;
 
-// `entries` are the archive's entry lines; the coder has been created on
-// `archive` at the start of the body. Stored names resolve below
+// `entries` are the archive's entry lines; the body, coded at `level`,
+// begins at the current position of `archive`. Stored names resolve below
 // `directory`. A body that ends before its last entry does is reported as
 // truncated; one that goes on after it (bytes the decoder left unread, or
 // read where an intact body ends) as trailing data, and at levels 1..9 its
 // last entry is then not extracted: its last bytes may have been decoded
 // from those bytes. `progress` may be null.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& context, ArchiveReporter& report, BodyProgress* progress);
+                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& run,
+                        ArchiveReporter& report, BodyProgress* progress);
 
 }  // namespace korvo

@@ -4,12 +4,11 @@
 #include <optional>
 
 #include "archive/ArchiveReporter.hpp"
-#include "archive/EntryFilters.hpp"
+#include "archive/EntryCoder.hpp"
 #include "archive/HeaderWriter.hpp"
 #include "archive/RunProgress.hpp"
-#include "coder/ArithmeticCoder.hpp"
-#include "filters/Filter.hpp"
-#include "model/CodingState.hpp"
+#include "filters/ClassifyFile.hpp"
+#include "model/SegmentType.hpp"
 #include "platform/InputFile.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -22,20 +21,22 @@ namespace {
 // size is not the one in the header, is reported and its entry still holds
 // `size` bytes: what could be read, then 0xFF bytes. Ends the entry's line
 // with how much the body grew.
-void compressNamed(File& archive, const std::string& source, std::int32_t size, ArithmeticCoder& coder,
-                   const FilterContext& context, ArchiveReporter& report, BodySummary& summary) {
+void compressNamed(File& archive, const std::string& source, std::int32_t size, EntryCoder& coder, TextRun& text,
+                   ArchiveReporter& report, BodySummary& summary) {
     const std::int64_t start = archive.tell();
     File input;
     std::int64_t opened = 0;
     const InputStatus status = openInputFile(source, input, opened);
+    const int openError = errno;
     const char* change = nullptr;
     if (status == InputStatus::Ok) {
-        compressNamedEntry(source, input, size, coder, context, report);
+        // Classified again: the header's classification chose its place only.
+        coder.compressEntry(input, size, segmentCode(classifyFile(source, text)), report);
         if (opened != size || currentSize(input) != size) change = "file changed size while being read";
     } else {
-        compressPadding(size, coder, context, report);
+        coder.compressPadding(size);
         change = status == InputStatus::NotRegular ? "no longer a regular file" : nullptr;
-        if (!change) report.systemError(source, errno);
+        if (!change) report.systemError(source, openError);
         summary.inputChanged = true;
     }
     if (change) {
@@ -47,28 +48,24 @@ void compressNamed(File& archive, const std::string& source, std::int32_t size, 
 
 }  // namespace
 
-BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
-                     const FilterContext& runContext, ArchiveReporter& report, BodyProgress* progress) {
+BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, int level, const CodingRun& codingRun,
+                     ArchiveReporter& report, BodyProgress* progress) {
+    std::int64_t runBytes = 0;
+    for (const NewEntry& entry : entries) runBytes += entry.line.size;
     std::optional<RunProgress> run;
-    if (progress) {
-        std::int64_t total = 0;
-        for (const NewEntry& entry : entries) total += entry.line.size;
-        run.emplace(*progress, archive, false, total);
-    }
-    ProgressRelay relay(runContext.report, run ? &*run : nullptr);
-    const FilterContext context{runContext.state, runContext.text, relay};
+    if (progress) run.emplace(*progress, archive, false, runBytes);
+    ProgressRelay relay(codingRun.report, run ? &*run : nullptr);
+    EntryCoder coder(EntryCoder::Mode::Compress, archive, level, runBytes,
+                     {codingRun.text, relay, codingRun.images});
     BodySummary summary;
-    context.state.runBytes = 0;
-    for (const NewEntry& entry : entries) context.state.runBytes += entry.line.size;
     for (const NewEntry& entry : entries) {
         const std::int32_t size = entry.line.size;
         report.entryBegun(size, entry.line.name);
-        context.state.fileSize = size;
         if (run) run->entryStarted(summary.total, size);
         summary.total += size;
         ++summary.entries;
         try {
-            compressNamed(archive, entry.source, size, coder, context, report, summary);
+            compressNamed(archive, entry.source, size, coder, codingRun.text, report, summary);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which input it ended.
             report.inputNotArchived(entry.source);

@@ -13,16 +13,15 @@
 namespace korvo {
 
 class ArchiveReporter;
-class ArithmeticCoder;
 class BodyProgress;
-struct FilterContext;
+struct CodingRun;
 struct NewEntry;
 
-// The coder has been created on `archive` just after the header, whose
-// `entries` are coded in their order, each read from its source (the path
-// given for it, not its stored name). Ends with the coder's flush.
-// `progress` may be null.
-BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, ArithmeticCoder& coder,
-                     const FilterContext& context, ArchiveReporter& report, BodyProgress* progress);
+// Codes the body of a new archive at `level` after the header, which ends
+// at the current position of `archive` and lists `entries`: they are coded
+// in their order, each read from its source (the path given for it, not its
+// stored name), and the coder is flushed. `progress` may be null.
+BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, int level, const CodingRun& run,
+                     ArchiveReporter& report, BodyProgress* progress);
 
 }  // namespace korvo

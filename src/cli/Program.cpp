@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/EntryFilters.hpp"
+#include "archive/EntryCoder.hpp"
 #include "archive/ExistingArchiveBody.hpp"
 #include "archive/HeaderReader.hpp"
 #include "archive/HeaderWriter.hpp"
@@ -28,9 +28,6 @@
 #include "cli/Statistics.hpp"
 #include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
-#include "coder/ArithmeticCoder.hpp"
-#include "filters/Filter.hpp"
-#include "model/CodingState.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
@@ -174,11 +171,9 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (options.quiet) silenced.silence();
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
-    CodingState state;
     TextRun text(defaultDictionaryDirectory(), dictionaries);
     ConsoleReporter report;
-    state.images = &report;
-    const FilterContext context{state, text, report};
+    const CodingRun codingRun{text, report, &report};
     File archive = File::open(name, "rb");
     const bool existing = archive.isOpen();
     if (!admitted(options, existing, errno)) return 1;
@@ -186,7 +181,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     NewHeader created;
     if (!existing) archive = createArchive(options, text, report, temporaryPath, created);
 
-    state.level = readIdentification(archive, name, report);
+    const int level = readIdentification(archive, name, report);
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
@@ -194,7 +189,6 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         listEntries(entries);
         return 0;
     }
-    state.history.create(state.level);
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
     DirectoryHandle extractionDirectory;
@@ -206,13 +200,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     }
     const BodyMode mode = bodyMode(options, existing);
     Progress progress(options, mode, startTime);
-    ArithmeticCoder coder(existing ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
-                          state);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing
-            ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, report, progress.get())
-            : codeBody(archive, created.entries, coder, context, report, progress.get());
+        existing ? extractBody(archive, name, entries, mode, extractionDirectory, level, codingRun, report,
+                               progress.get())
+                 : codeBody(archive, created.entries, level, codingRun, report, progress.get());
 
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();

@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "coder/ArithmeticCoder.hpp"
-#include "model/CodingState.hpp"
+#include "coder/BodyCoder.hpp"
 #include "model/LevelTable.hpp"
 #include "model/MemoryAccount.hpp"
 #include "model/image/ImageFixtures.hpp"
@@ -24,12 +23,10 @@ constexpr std::int64_t kMiB = 1 << 20;
 // fixed tables (booked once at start) added.
 std::int64_t bookedByACoderWithEveryModel(int level) {
     const std::int64_t before = MemoryAccount::current;
-    CodingState state;
-    state.level = level;
-    state.fileSize = 513216;  // the bilevel model's file size
-    state.history.create(level);
+    constexpr std::int32_t kBilevelFileSize = 513216;  // the size of the files the bilevel model codes
     File coded = File::temporary();
-    ArithmeticCoder encoder(ArithmeticCoder::Mode::Compress, coded, state);
+    BodyCoder encoder(BodyCoder::Mode::Compress, coded, level, 0);
+    encoder.setSegment(0, kBilevelFileSize);
     // A raw segment holding a JPEG image: the JPEG model creates its
     // prediction tables in the scan.
     const std::vector<std::uint8_t> jpeg = testing::imageFixture("grey.jpg");
