@@ -1,10 +1,8 @@
 #include "archive/HeaderReader.hpp"
 
-#include <cstdio>
-
+#include "archive/ArchiveReporter.hpp"
 #include "archive/HeaderWriter.hpp"
 #include "archive/ReadLine.hpp"
-#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -13,26 +11,19 @@ namespace {
 
 constexpr int kDefaultHeaderLevel = 4;
 
-[[noreturn]] void failArchive(const std::string& archiveName, const std::string& what) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Archive %s %s\n", printable(archiveName).c_str(), what.c_str());
-    throw RunFailed{};
-}
-
 }  // namespace
 
-int readIdentification(File& archive, const std::string& archiveName) {
+int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report) {
     std::optional<std::string> first = readLine(archive);
     if (!first || first->compare(0, 7, "korvo -") != 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: not a korvo file\n", printable(archiveName).c_str());
+        report.notAnArchive(archiveName);
         throw RunFailed{};
     }
     const int level = static_cast<unsigned char>(first->back()) - '0';
     return level >= 0 && level <= 9 ? level : kDefaultHeaderLevel;
 }
 
-std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName) {
+std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName, ArchiveReporter& report) {
     std::vector<EntryLine> entries;
     std::int64_t total = 0;
     std::size_t lines = 0;
@@ -41,7 +32,10 @@ std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveN
         const WholeLine line = readWholeLine(archive);
         if (line.end == LineStop::Marker && line.text.empty()) break;
         // Without a 0x1A the archive is incomplete, whatever its lines hold.
-        if (line.end == LineStop::EndOfStream) failArchive(archiveName, "is incomplete");
+        if (line.end == LineStop::EndOfStream) {
+            report.archiveIncomplete(archiveName);
+            throw RunFailed{};
+        }
         ++lines;
         std::optional<EntryLine> entry;
         if (line.end == LineStop::Newline) entry = parseEntryLine(line.text);
@@ -53,7 +47,10 @@ std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveN
         }
         if (line.end == LineStop::Marker) break;
     }
-    if (firstBad != 0) failArchive(archiveName, "is damaged: bad entry line " + std::to_string(firstBad));
+    if (firstBad != 0) {
+        report.archiveDamaged(archiveName, firstBad);
+        throw RunFailed{};
+    }
     return entries;
 }
 

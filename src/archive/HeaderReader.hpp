@@ -12,18 +12,20 @@
 
 namespace korvo {
 
+class ArchiveReporter;
+
 // Reads the identification line; it must begin with "korvo -". The level is
-// its last byte as a digit, 4 when that is not a digit. Else reports "<a>: not
-// a korvo file" and the run fails.
-int readIdentification(File& archive, const std::string& archiveName);
+// its last byte as a digit, 4 when that is not a digit. Else reports that it
+// is not an archive and the run fails.
+int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report);
 
 // Reads every entry line of an existing archive, from just after the
 // identification line to the 0x1A that ends the header, where it leaves the
 // archive: the body begins there. A damaged line (see parseEntryLine; also a
 // line longer than the line limit, one cut off by the 0x1A, or sizes that
-// total 2^31 or more) is reported as "Archive <a> is damaged: bad entry line
-// <k>", k counting the entry lines from 1, and the run fails before anything
-// is decoded; an archive without a 0x1A is reported as incomplete.
-std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName);
+// total 2^31 or more) is reported as damaged with its number, counting the
+// entry lines from 1, and the run fails before anything is decoded; an
+// archive without a 0x1A is reported as incomplete.
+std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName, ArchiveReporter& report);
 
 }  // namespace korvo

@@ -1,16 +1,22 @@
 // The header of a new archive: the identification line with the level
 // character, one entry line per file ("size TAB name", CR LF), then the byte
-// 0x1A that ends the header.
+// 0x1A that ends the header. The header lists the files in sortKey order, so
+// every file is classified once before the header is written.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "archive/EntryLine.hpp"
 #include "platform/File.hpp"
+#include "platform/InputFile.hpp"
 
 namespace korvo {
 
-constexpr int kHeaderEnd = 0x1A;
+class ArchiveReporter;
+class TextRun;
 
 // "korvo -<level>\r\n".
 void writeIdentification(File& archive, char levelChar);
@@ -23,7 +29,34 @@ bool storableName(const std::string& name, std::int64_t size);
 // Writes the entry line of one file ("size TAB stored name") and adds its
 // size to `total`. When the sizes reach 2 GB in sum the error line
 // "-1\tError: over 2 GB" is written instead (no 0x1A follows, so the archive
-// reads as incomplete) and the run fails.
-void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total);
+// reads as incomplete), the reporter told, and the run fails.
+void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total,
+                     ArchiveReporter& report);
+
+// One entry of a new archive's header: its line (size and stored name) and
+// the path its file is read from (the stored name can differ: see
+// storedNameFor).
+struct NewEntry {
+    EntryLine line;
+    std::string source;
+    std::optional<WalkedFile> walked;
+};
+
+// What the header of a new archive holds, for the coding pass.
+struct NewHeader {
+    std::vector<NewEntry> entries;  // in header order
+    // An input was missing, unreadable, not a regular file, or had a name
+    // that could not be stored: reported, left out, and the run ends with 1.
+    bool inputsLeftOut = false;
+};
+
+// Writes the whole header of a new archive to `file` (at its start) and
+// closes it: the identification line, the entry lines of the inputs that are
+// regular files with a name that can be stored (a directory stands for the
+// regular files below it; the archive itself is never one of its files) in
+// sortKey order, and the 0x1A. Every input left out is reported; a failure
+// to write is reported under `archiveName` and the run fails.
+NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
+                         const std::vector<std::string>& names, TextRun& text, ArchiveReporter& report);
 
 }  // namespace korvo

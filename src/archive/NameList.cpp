@@ -1,13 +1,11 @@
 #include "archive/NameList.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <sys/stat.h>
 
-#include "archive/SystemError.hpp"
+#include "archive/ArchiveReporter.hpp"
 #include "platform/DirectoryHandle.hpp"
-#include "platform/File.hpp"
-#include "platform/PrintableName.hpp"
 
 namespace korvo {
 
@@ -22,10 +20,10 @@ struct LeftOut {
 // The directory being walked: `dir`, shown as `shown`, which is `below`
 // (empty for the named directory itself) relative to the named `root`.
 void expandInto(const DirectoryHandle& dir, const std::string& shown, const std::string& root,
-                const std::string& below, ExpandedNames& out, LeftOut& leftOut) {
+                const std::string& below, ExpandedNames& out, LeftOut& leftOut, ArchiveReporter& report) {
     std::vector<std::string> entries;
     if (!dir.readNames(entries)) {
-        reportSystemError(shown);
+        report.systemError(shown, errno);
         out.leftOut = true;
         return;
     }
@@ -39,17 +37,17 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
         DirectoryEntry info;
         DirectoryHandle sub;
         if (!dir.inspect(entry, info)) {
-            reportSystemError(path);
+            report.systemError(path, errno);
             out.leftOut = true;
         } else if (info.kind == Kind::Directory) {
             // Opened without following a link: one that took its place since is left out as a link.
             const PathStatus opened = dir.openDirectory(entry, sub);
             if (opened == PathStatus::Ok) {
-                expandInto(sub, path, root, relative, out, leftOut);
+                expandInto(sub, path, root, relative, out, leftOut, report);
             } else if (opened == PathStatus::SymbolicLink) {
                 ++leftOut.symbolicLinks;
             } else {
-                reportSystemError(path);
+                report.systemError(path, errno);
                 out.leftOut = true;
             }
         } else if (info.kind == Kind::Regular) {
@@ -57,33 +55,14 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
         } else if (info.kind == Kind::SymbolicLink) {
             ++leftOut.symbolicLinks;
         } else {
-            std::fflush(stdout);
-            std::fprintf(stderr, "%s: not a regular file, left out\n", printable(path).c_str());
+            report.inputLeftOut(path, "not a regular file");
         }
     }
 }
 
-const char* plural(int count) { return count == 1 ? "" : "s"; }
-
-void reportLeftOut(const LeftOut& leftOut) {
-    if (leftOut.symbolicLinks == 0 && leftOut.emptyDirectories == 0) return;
-    std::string what;
-    if (leftOut.symbolicLinks > 0) {
-        what = std::to_string(leftOut.symbolicLinks) + " symbolic link" + plural(leftOut.symbolicLinks);
-    }
-    if (leftOut.emptyDirectories > 0) {
-        if (!what.empty()) what += " and ";
-        what += std::to_string(leftOut.emptyDirectories) + " empty director" +
-                (leftOut.emptyDirectories == 1 ? "y" : "ies");
-    }
-    std::fflush(stdout);
-    std::fprintf(stderr, "Left out below the directories: %s (an archive stores regular files only)\n",
-                 what.c_str());
-}
-
 }  // namespace
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+ExpandedNames expandDirectories(const std::vector<std::string>& names, ArchiveReporter& report) {
     ExpandedNames out;
     LeftOut leftOut;
     for (const std::string& name : names) {
@@ -95,13 +74,14 @@ ExpandedNames expandDirectories(const std::vector<std::string>& names) {
         // The named directory itself is opened as named, links followed.
         const DirectoryHandle dir = DirectoryHandle::open(name);
         if (!dir.isOpen()) {
-            reportSystemError(name);
+            report.systemError(name, errno);
             out.leftOut = true;
             continue;
         }
-        expandInto(dir, name, name, "", out, leftOut);
+        expandInto(dir, name, name, "", out, leftOut, report);
     }
-    reportLeftOut(leftOut);
+    if (leftOut.symbolicLinks > 0 || leftOut.emptyDirectories > 0)
+        report.walkLeftOut(leftOut.symbolicLinks, leftOut.emptyDirectories);
     return out;
 }
 

@@ -18,6 +18,8 @@
 
 namespace korvo {
 
+class ArchiveReporter;
+
 // One input of a new archive: the path it is shown and stored under, and
 // for a file a walk found, where the walk saw it.
 struct InputName {
@@ -30,6 +32,6 @@ struct ExpandedNames {
     bool leftOut = false;  // something below a directory could not be read
 };
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names);
+ExpandedNames expandDirectories(const std::vector<std::string>& names, ArchiveReporter& report);
 
 }  // namespace korvo

@@ -8,7 +8,7 @@ std::optional<std::string> readLine(File& stream) {
     std::string line;
     for (;;) {
         const int c = stream.getByte();
-        if (c < 0 || c == 0x1A) return std::nullopt;
+        if (c < 0 || c == kHeaderEnd) return std::nullopt;
         if (c == '\n') return line;
         if (c == '\r') continue;
         if (line.size() == kMaxLineBytes) return line;
@@ -33,7 +33,7 @@ WholeLine readWholeLine(File& stream, CarriageReturns returns) {
             line.end = LineStop::EndOfStream;
             return line;
         }
-        if (c == 0x1A) {
+        if (c == kHeaderEnd) {
             line.end = LineStop::Marker;
             return line;
         }

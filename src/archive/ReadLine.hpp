@@ -14,6 +14,8 @@
 namespace korvo {
 
 constexpr std::size_t kMaxLineBytes = 511;
+// The byte that ends an archive's header (and cuts off any line before it).
+constexpr int kHeaderEnd = 0x1A;
 
 std::optional<std::string> readLine(File& stream);
 

@@ -38,6 +38,8 @@ private:
 class ProgressRelay final : public FilterReporter {
 public:
     ProgressRelay(FilterReporter& to, RunProgress* run) : to_(to), run_(run) {}
+    // From now on the positions go to `run`.
+    void follow(RunProgress& run) { run_ = &run; }
     void progress(std::int64_t position) override {
         if (run_) run_->position(position);
     }

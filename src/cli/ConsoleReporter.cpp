@@ -1,11 +1,119 @@
 #include "cli/ConsoleReporter.hpp"
 
+#include <cstdarg>
 #include <cstdio>
 
-#include "archive/SystemError.hpp"
+#include "cli/SystemError.hpp"
+#include "model/SegmentType.hpp"
 #include "platform/File.hpp"
+#include "platform/PrintableName.hpp"
 
 namespace korvo {
+
+namespace {
+
+// A line on standard error, after what standard output holds so far.
+[[gnu::format(printf, 1, 2)]] void error(const char* format, ...) {
+    std::fflush(stdout);
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+}
+
+const char* segmentName(int type) {
+    if (type == segmentCode(SegmentType::X86)) return "x86";
+    if (type == segmentCode(SegmentType::PureText)) return "text";
+    return "binary+text";
+}
+
+const char* plural(int count) { return count == 1 ? "" : "s"; }
+
+}  // namespace
+
+void ConsoleReporter::inputLeftOut(const std::string& path, const std::string& why) {
+    error("%s: %s, left out\n", printable(path).c_str(), why.c_str());
+}
+
+void ConsoleReporter::storedNamesShortened() { error("removing leading '/' and '..' from stored names\n"); }
+
+void ConsoleReporter::walkLeftOut(int symbolicLinks, int emptyDirectories) {
+    std::string what;
+    if (symbolicLinks > 0) what = std::to_string(symbolicLinks) + " symbolic link" + plural(symbolicLinks);
+    if (emptyDirectories > 0) {
+        if (!what.empty()) what += " and ";
+        what += std::to_string(emptyDirectories) + " empty director" + (emptyDirectories == 1 ? "y" : "ies");
+    }
+    error("Left out below the directories: %s (an archive stores regular files only)\n", what.c_str());
+}
+
+void ConsoleReporter::sizesTooLarge() { error("File sizes must total less than 2 gigabytes\n"); }
+
+void ConsoleReporter::inputChanged(const std::string& path, const std::string& how) {
+    error("%s: %s\n", printable(path).c_str(), how.c_str());
+}
+
+void ConsoleReporter::inputNotArchived(const std::string& path) {
+    error("%s: not archived: the run failed\n", printable(path).c_str());
+}
+
+void ConsoleReporter::entryBegun(std::int64_t size, const std::string& name) {
+    std::printf("%d\t%s: ", static_cast<int>(size), printable(name).c_str());
+}
+
+void ConsoleReporter::transformAccepted(std::int64_t length, int type) {
+    std::printf("-> %d (%s) ", static_cast<int>(length), segmentName(type));
+}
+
+void ConsoleReporter::entryCompressed(std::int64_t growth) {
+    std::printf(" -> %4lld   \n", static_cast<long long>(growth));
+}
+
+void ConsoleReporter::entryExtracted() { std::printf("extracted  \n"); }
+
+void ConsoleReporter::entryIdentical() { std::printf("identical  \n"); }
+
+void ConsoleReporter::entryDiffers(const EntryDifference& difference) {
+    std::printf("%s\n", differenceText(difference).c_str());
+}
+
+void ConsoleReporter::entryFileLonger() { std::printf("file is longer\n"); }
+
+void ConsoleReporter::entrySkipped() { std::printf("skipped    \n"); }
+
+void ConsoleReporter::entryNotCompared(const std::string& why) { std::printf("not compared: %s\n", why.c_str()); }
+
+void ConsoleReporter::entryNotExtracted(const std::string& why) {
+    if (why.empty()) std::printf("not extracted\n");
+    else std::printf("not extracted: %s\n", why.c_str());
+}
+
+void ConsoleReporter::entryTruncated() { std::printf("truncated  \n"); }
+
+void ConsoleReporter::entryFailed(const std::string& archive, const std::string& name, const std::string& outcome) {
+    error("%s: %s: %s\n", printable(archive).c_str(), printable(name).c_str(), outcome.c_str());
+}
+
+void ConsoleReporter::notAnArchive(const std::string& archive) {
+    error("%s: not a korvo file\n", printable(archive).c_str());
+}
+
+void ConsoleReporter::archiveIncomplete(const std::string& archive) {
+    error("Archive %s is incomplete\n", printable(archive).c_str());
+}
+
+void ConsoleReporter::archiveDamaged(const std::string& archive, std::size_t line) {
+    error("Archive %s is damaged: bad entry line %zu\n", printable(archive).c_str(), line);
+}
+
+void ConsoleReporter::archiveTruncated(const std::string& archive, const std::string& name) {
+    error("Archive %s is truncated: %s is incomplete\n", printable(archive).c_str(), printable(name).c_str());
+}
+
+void ConsoleReporter::trailingData(const std::string& archive, std::int64_t bytes) {
+    error("Archive %s has %lld byte%s of trailing data\n", printable(archive).c_str(), static_cast<long long>(bytes),
+          bytes == 1 ? "" : "s");
+}
 
 void ConsoleReporter::corruptStream(CorruptPart part) {
     std::printf(part == CorruptPart::LineBreakTail ? "File is corrupted! (RangeCoder)\n" : "File is corrupted!\n");

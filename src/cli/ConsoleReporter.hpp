@@ -1,14 +1,40 @@
 // ConsoleReporter: the command line's texts for what the engine reports, on
-// the streams the program has always used.
+// the streams the program has always used. A message on standard error
+// comes after everything printed on standard output before it.
 #pragma once
 
+#include "archive/ArchiveReporter.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/ImageNotice.hpp"
 
 namespace korvo {
 
-class ConsoleReporter : public FilterReporter, public ImageReporter {
+class ConsoleReporter : public ArchiveReporter, public FilterReporter, public ImageReporter {
 public:
+    void inputLeftOut(const std::string& path, const std::string& why) override;
+    void storedNamesShortened() override;
+    void walkLeftOut(int symbolicLinks, int emptyDirectories) override;
+    void sizesTooLarge() override;
+    void inputChanged(const std::string& path, const std::string& how) override;
+    void inputNotArchived(const std::string& path) override;
+    void entryBegun(std::int64_t size, const std::string& name) override;
+    void transformAccepted(std::int64_t length, int type) override;
+    void entryCompressed(std::int64_t growth) override;
+    void entryExtracted() override;
+    void entryIdentical() override;
+    void entryDiffers(const EntryDifference& difference) override;
+    void entryFileLonger() override;
+    void entrySkipped() override;
+    void entryNotCompared(const std::string& why) override;
+    void entryNotExtracted(const std::string& why) override;
+    void entryTruncated() override;
+    void entryFailed(const std::string& archive, const std::string& name, const std::string& outcome) override;
+    void notAnArchive(const std::string& archive) override;
+    void archiveIncomplete(const std::string& archive) override;
+    void archiveDamaged(const std::string& archive, std::size_t line) override;
+    void archiveTruncated(const std::string& archive, const std::string& name) override;
+    void trailingData(const std::string& archive, std::int64_t bytes) override;
+
     void corruptStream(CorruptPart part) override;
     void codewordNotEnded() override;
     void dictionaryNotOpened(const std::string& path) override;

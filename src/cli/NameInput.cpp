@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "archive/ReadLine.hpp"
-#include "archive/SystemError.hpp"
+#include "cli/SystemError.hpp"
 #include "platform/File.hpp"
 #include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"

@@ -12,13 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "archive/ArchiveBody.hpp"
-#include "archive/ArchiveCreation.hpp"
-#include "archive/ArchiveExtraction.hpp"
-#include "archive/ArchiveListing.hpp"
-#include "archive/EntryFilters.hpp"
+#include "archive/EntryCoder.hpp"
+#include "archive/ExistingArchiveBody.hpp"
 #include "archive/HeaderReader.hpp"
-#include "archive/SystemError.hpp"
+#include "archive/HeaderWriter.hpp"
+#include "archive/NewArchiveBody.hpp"
+#include "archive/TemporaryArchive.hpp"
+#include "cli/ArchiveListing.hpp"
 #include "cli/ConsoleReporter.hpp"
 #include "cli/NameInput.hpp"
 #include "cli/Options.hpp"
@@ -29,11 +29,10 @@
 #include "cli/SilencedOutput.hpp"
 #include "cli/StandardOutput.hpp"
 #include "cli/Statistics.hpp"
+#include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
-#include "coder/ArithmeticCoder.hpp"
-#include "filters/Filter.hpp"
-#include "model/CodingState.hpp"
 #include "model/LevelTable.hpp"
+#include "model/ModelMemory.hpp"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
@@ -113,7 +112,8 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
 
 // Writes the header of the new archive under its temporary name (removed if
 // the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, PendingArchive& pending, std::string& temporaryPath,
+File createArchive(const Options& options, TextRun& text, ConsoleReporter& report, PendingArchive& pending,
+                   std::string& temporaryPath,
                    NewHeader& header) {
     const std::string& name = options.archiveName;
     InputNames given{options.fileNames, false};
@@ -125,10 +125,10 @@ File createArchive(const Options& options, TextRun& text, PendingArchive& pendin
         errno = ENAMETOOLONG;
         failOn(name);
     }
-    NewArchive created = createTemporaryArchive(name);
+    NewArchive created = createTemporaryArchive(name, report);
     temporaryPath = created.temporaryPath;
     pending.set(temporaryPath);
-    header = writeNewHeader(created, name, options.level, given.names, text);
+    header = writeNewHeader(created.file, name, options.level, given.names, text, report);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");
@@ -213,7 +213,7 @@ struct RunFiles {
 // `level` is the archive's level once it is known (for the out-of-memory
 // message), -1 before.
 int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries,
-        CodingState& state, RunFiles& files, int& level) {
+        ModelMemory& memory, RunFiles& files, int& level) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
     if (options.archiveName.empty()) {
@@ -227,8 +227,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     ignoreFileSizeSignal();
     TextRun text(dictionaries);
     ConsoleReporter report;
-    state.images = &report;
-    const FilterContext context{state, text, report};
+    const CodingRun codingRun{text, report, &report, &memory};
     // Something other than a regular file is never opened to wait on (a
     // FIFO) or read as it streams by (a pipe): an archive is read with seeks.
     File archive;
@@ -243,18 +242,16 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     std::string temporaryPath;
     NewHeader created;
-    if (!existing) archive = createArchive(options, text, files.archive, temporaryPath, created);
+    if (!existing) archive = createArchive(options, text, report, files.archive, temporaryPath, created);
 
-    state.level = readIdentification(archive, name);
-    level = state.level;
+    level = readIdentification(archive, name, report);
     std::vector<EntryLine> entries;
-    if (existing) entries = readEntryLines(archive, name);
+    if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
     if (options.mode == Options::Mode::List) {
         listEntries(entries);
         return 0;
     }
-    state.history.create(state.level);
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
     DirectoryHandle extractionDirectory;
@@ -266,13 +263,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     }
     const BodyMode mode = bodyMode(options, existing);
     Progress progress(options, mode, startTime);
-    ArithmeticCoder coder(existing ? ArithmeticCoder::Mode::Decompress : ArithmeticCoder::Mode::Compress, archive,
-                          state);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, files.table,
-                                 progress.get())
-                 : codeBody(archive, created.entries, coder, context, progress.get());
+        existing ? extractBody(archive, name, entries, mode, extractionDirectory, level, codingRun, report,
+                               files.table, progress.get())
+                 : codeBody(archive, created.entries, level, codingRun, report, progress.get());
 
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
@@ -305,15 +300,15 @@ void reportOutOfMemory(int level) {
 
 int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* dictionaries, const TableMemory* tables) {
     const std::int64_t start = clockMilliseconds();
-    // The run's coding state, with the account its tables are booked in: it
+    // The memory the run's tables are booked in and set up by: it
     // outlives run() so that the account's peak can be reported below.
-    CodingState state(tables);
+    ModelMemory memory(tables);
     RunFiles files;
     keepSignalHandlers();
     int code;
     int level = -1;
     try {
-        code = run(arguments, start, dictionaries, state, files, level);
+        code = run(arguments, start, dictionaries, memory, files, level);
     } catch (const RunFailed&) {
         code = 1;
     } catch (const OutOfMemory&) {
@@ -329,7 +324,7 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
     // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
     // error, for comparing it with the resident memory the system measures.
     if (const char* report = std::getenv("KORVO_MEMORY_REPORT"); report && std::strcmp(report, "1") == 0) {
-        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(state.memory.account.peak()));
+        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(memory.account.peak()));
     }
     return code;
 }

@@ -1,16 +1,9 @@
 #include "filters/Filter.hpp"
 
-#include "coder/ArithmeticCoder.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/CodingState.hpp"
 
 namespace korvo {
-
-int Filter::sourceByte() {
-    ++bytesRead;
-    if (transformed_) return transformed_->getByte();
-    return coder->decompressByte();
-}
 
 bool Filter::verify(File& input, std::int32_t size, File& stream, std::int64_t written) {
     verifyFrom(stream);
@@ -28,7 +21,5 @@ bool Filter::verify(File& input, std::int32_t size, File& stream, std::int64_t w
     }
     return true;
 }
-
-bool Filter::sourceExhausted() const { return !transformed_ && coder && coder->truncated(); }
 
 }  // namespace korvo

@@ -2,19 +2,20 @@
 //
 // encode() turns the whole input into a transformed stream; decode() returns
 // the next original byte, pulling transformed bytes from that stream while a
-// transform is verified and from the coder otherwise. What is done with the
+// transform is verified and from its byte source otherwise (the decoding
+// coder of the body, or any other source of a transformed stream). What is done with the
 // bytes (verifying, extracting, comparing) is the archive layer's business.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "platform/ByteSource.hpp"
 #include "platform/File.hpp"
 #include "textfilter/TextRun.hpp"
 
 namespace korvo {
 
-class ArithmeticCoder;
 struct CodingState;
 class FilterReporter;
 class TextRun;
@@ -29,8 +30,10 @@ struct FilterContext {
 
 class Filter {
 public:
-    Filter(ArithmeticCoder* coder, const FilterContext& context)
-        : coder(coder), state(context.state), text(context.text), report(context.report) {}
+    // `source` gives the transformed stream when decoding; null for a filter
+    // that only encodes (and verifies).
+    Filter(ByteSource* source, const FilterContext& context)
+        : state(context.state), text(context.text), report(context.report), source_(source) {}
     virtual ~Filter() = default;
     Filter(const Filter&) = delete;
     Filter& operator=(const Filter&) = delete;
@@ -41,7 +44,7 @@ public:
     virtual int decode() = 0;
 
     // From now on decode() reads the transformed stream from `stream`
-    // (positioned at its start) instead of the coder: verification.
+    // (positioned at its start) instead of the source: verification.
     void verifyFrom(File& stream) { transformed_ = &stream; }
     bool verifying() const { return transformed_ != nullptr; }
 
@@ -50,16 +53,19 @@ public:
     // back to them and are all read; else the rejection is reported.
     bool verify(File& input, std::int32_t size, File& stream, std::int64_t written);
 
-    // The next transformed byte from the source (the stream under
-    // verification, else the coder), counted in bytesRead.
-    int sourceByte();
-    // True once the coder has run past the end of a truncated archive.
-    bool sourceExhausted() const;
+    // The next transformed byte (from the stream under verification, else
+    // from the source), counted in bytesRead.
+    int sourceByte() {
+        ++bytesRead;
+        if (transformed_) return transformed_->getByte();
+        return source_->next();
+    }
+    // True once the source has run past its end (a truncated archive).
+    bool sourceExhausted() const { return !transformed_ && source_ && source_->exhausted(); }
     // How the filter's own stream, decoded so far, has ended; Ok for a
     // filter whose bytes come straight from the coder.
     virtual DecodeStatus status() const { return DecodeStatus::Ok; }
 
-    ArithmeticCoder* coder;  // not owned
     CodingState& state;
     TextRun& text;
     FilterReporter& report;
@@ -69,6 +75,7 @@ protected:
     File* transformed() { return transformed_; }
 
 private:
+    ByteSource* source_;           // not owned
     File* transformed_ = nullptr;  // not owned
 };
 

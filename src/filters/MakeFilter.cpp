@@ -7,15 +7,15 @@
 
 namespace korvo {
 
-std::unique_ptr<Filter> makeFilter(int segmentType, ArithmeticCoder* coder, const FilterContext& context) {
+std::unique_ptr<Filter> makeFilter(int segmentType, ByteSource* source, const FilterContext& context) {
     switch (segmentType) {
     case segmentCode(SegmentType::X86):
-        return std::make_unique<X86Filter>(coder, context);
+        return std::make_unique<X86Filter>(source, context);
     case segmentCode(SegmentType::Text):
     case segmentCode(SegmentType::PureText):
-        return std::make_unique<TextSegmentFilter>(coder, context);
+        return std::make_unique<TextSegmentFilter>(source, context);
     default:
-        return std::make_unique<IdentityFilter>(coder, context);
+        return std::make_unique<IdentityFilter>(source, context);
     }
 }
 

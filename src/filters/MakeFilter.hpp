@@ -8,6 +8,6 @@
 
 namespace korvo {
 
-std::unique_ptr<Filter> makeFilter(int segmentType, ArithmeticCoder* coder, const FilterContext& context);
+std::unique_ptr<Filter> makeFilter(int segmentType, ByteSource* source, const FilterContext& context);
 
 }  // namespace korvo

@@ -11,8 +11,8 @@
 
 namespace korvo {
 
-TextSegmentFilter::TextSegmentFilter(ArithmeticCoder* coder, const FilterContext& context)
-    : Filter(coder, context), decoder_(context.text, context.report) {}
+TextSegmentFilter::TextSegmentFilter(ByteSource* source, const FilterContext& context)
+    : Filter(source, context), decoder_(context.text, context.report) {}
 
 TextSegmentFilter::~TextSegmentFilter() { text.streamDecoded(status()); }
 

@@ -1,6 +1,6 @@
 // TextSegmentFilter: the filter of text segments (types 3 and 4). It hands
 // the file to a text encoder and pulls decoded bytes from its own text
-// decoder; during extraction it first copies the whole segment from the coder
+// decoder; during extraction it first copies the whole segment from its source
 // into its own temporary file, because the line-break tail at the end of the
 // stream is needed before the first byte can be decoded. When it is done,
 // the text run learns how its stream ended.
@@ -16,7 +16,7 @@ namespace korvo {
 
 class TextSegmentFilter : public Filter {
 public:
-    TextSegmentFilter(ArithmeticCoder* coder, const FilterContext& context);
+    TextSegmentFilter(ByteSource* source, const FilterContext& context);
     ~TextSegmentFilter() override;
     TextSegmentFilter(const TextSegmentFilter&) = delete;
     TextSegmentFilter& operator=(const TextSegmentFilter&) = delete;
@@ -28,7 +28,7 @@ public:
     DecodeStatus status() const override { return copyDamaged_ ? DecodeStatus::Corrupt : decoder_.status(); }
 
 private:
-    // Copies the segment (length field and stream) from the coder; false
+    // Copies the segment (length field and stream) from the source; false
     // when the segment is damaged.
     bool copySegment();
 

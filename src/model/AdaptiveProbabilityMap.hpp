@@ -13,6 +13,8 @@ namespace korvo {
 
 class AdaptiveProbabilityMap {
 public:
+    // What a map of `contexts` contexts books: 33 entries of 2 bytes each.
+    static constexpr std::int64_t bookedBytes(int contexts) { return std::int64_t{contexts} * 66; }
     AdaptiveProbabilityMap(ModelMemory& memory, int contexts)
         : entries_(memory, std::int64_t{contexts} * 33, 0, Paging::HugeForLargeInput, Contents::SetByOwner) {
         for (int j = 0; j < 33; ++j) entries_[j] = static_cast<std::uint16_t>(logistic((j - 16) * 128) * 16);

@@ -37,11 +37,23 @@ private:
 };
 
 struct CodingState {
-    explicit CodingState(const TableMemory* tables = nullptr) : memory(tables) {}
+    // A state with a memory of its own (tests, a coder alone) ...
+    explicit CodingState(const TableMemory* tables = nullptr) : ownMemory_(tables), memory(ownMemory_) {}
+    // ... or one whose tables are booked in the run's `shared` memory, which
+    // outlives it.
+    explicit CodingState(ModelMemory& shared) : memory(shared) {}
+    // Either, as `shared` is given or null.
+    explicit CodingState(ModelMemory* shared) : memory(shared ? *shared : ownMemory_) {}
+    CodingState(const CodingState&) = delete;
+    CodingState& operator=(const CodingState&) = delete;
 
-    // What the run's tables are booked in and set up by; first, so that it
-    // outlives every table of the state.
-    ModelMemory memory;
+private:
+    ModelMemory ownMemory_;  // unused when the memory is shared
+
+public:
+    // What the run's tables are booked in and set up by; before every table
+    // of the state, so that it outlives them.
+    ModelMemory& memory;
     int lastBit = 0;
     int partialByte = 1;          // bits of the current byte behind a leading 1
     std::uint32_t lastBytes = 0;  // newest byte in the low 8 bits

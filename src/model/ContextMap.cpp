@@ -17,6 +17,11 @@ constexpr int kChecksumBytes = 14;
 constexpr int kRecency = 14;
 constexpr int kFirstSlot = 15;
 constexpr int kSlotBytes = 7;
+// The slot of bits 7-6 holds the context's run record (count, byte) from
+// this offset on.
+constexpr int kRunRecord = 3;
+// A run record's count once one byte has followed its context exactly once.
+constexpr int kFollowedOnce = 2;
 
 inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
     std::uint16_t v;
@@ -56,7 +61,7 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
     for (int i = 0; i < contexts; ++i) {
         slots_[i] = kFirstSlot;
         bases_[i] = kFirstSlot;
-        runs_[i] = kFirstSlot + 3;
+        runs_[i] = kFirstSlot + kRunRecord;
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A context claims at most three new buckets a byte short of spelling
@@ -288,10 +293,10 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
             bases[i] = slot;
             if (p == 0) {
                 std::uint8_t* fresh = table + slot;
-                if (fresh[3] == 2) {
+                if (fresh[kRunRecord] == kFollowedOnce) {
                     // The context has been followed by one byte exactly once:
                     // spell that byte into its slots for bits 5-3 and 2-0.
-                    const int b = fresh[4] + 256;
+                    const int b = fresh[kRunRecord + 1] + 256;
                     std::uint8_t* a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
                     a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
@@ -300,13 +305,13 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
                     a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
                     a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
-                    fresh[6] = 0;
+                    fresh[kSlotBytes - 1] = 0;
                 }
                 // The run record of the previous byte's context.
                 std::uint8_t* run = table + runs[i];
                 const int c1 = state_.byteBack(1);
                 if (run[0] == 0) {
-                    run[0] = 2;
+                    run[0] = kFollowedOnce;
                     run[1] = static_cast<std::uint8_t>(c1);
                 } else if (run[1] != c1) {
                     run[0] = 1;
@@ -314,7 +319,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                 } else if (run[0] < 254) {
                     run[0] = static_cast<std::uint8_t>(run[0] + 2);
                 }
-                runs[i] = slot + 3;
+                runs[i] = slot + kRunRecord;
             }
         }
         slots[i] = slot;

@@ -32,6 +32,11 @@ public:
 
     // memoryBytes: a power of two of at least 64; K contexts per byte.
     ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
+    // What such a map books: its buckets with their alignment, four
+    // per-context arrays of 4 bytes and a StateMap of 512 bytes each.
+    static constexpr std::int64_t bookedBytes(std::int64_t memoryBytes, int contexts) {
+        return memoryBytes + 64 + 16 * std::int64_t{contexts} + 512 * std::int64_t{contexts};
+    }
 
     // Only at bit position 0, K times per byte in a fixed order, before mix().
     void setContext(std::uint32_t h) {

@@ -9,6 +9,11 @@ IndirectModel::IndirectModel(CodingState& state)
       follow1_(state.memory, 256),
       follow2_(state.memory, 65536) {}
 
+std::int64_t IndirectModel::bookedBytes(int level) {
+    // The followers of 256 bytes (4 bytes each) and of 65536 pairs (2 each).
+    return ContextMap::bookedBytes(levelSizes(level).indirectMapBytes, kContexts) + 4 * 256 + 2 * 65536;
+}
+
 void IndirectModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) {

@@ -1,6 +1,7 @@
 // LevelTable: what the compression level fixes. Every model table takes its
 // size from here (M = 65536 << level bytes is the unit), and bookedBytes()
-// adds up what the tables book in the MemoryAccount, so the usage text and
+// adds up what each model says its tables book in the MemoryAccount (a
+// bookedBytes beside each constructor), so the usage text and
 // the README can quote the same figures the models allocate.
 #pragma once
 

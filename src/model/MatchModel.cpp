@@ -19,6 +19,8 @@ MatchModel::MatchModel(CodingState& state)
     pool_ = BucketPool<4>::forInput(state.memory, state.expectedInput(), 1, 0, table_.size());
 }
 
+std::int64_t MatchModel::bookedBytes(int level) { return 4 * levelSizes(level).matchEntries; }
+
 __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i) {
     return *reinterpret_cast<std::uint32_t*>(pooledBucket(pool_, reinterpret_cast<std::uint8_t*>(table_.data()), i));
 }

@@ -20,6 +20,8 @@ public:
     static constexpr int kInputs = 2;
 
     explicit MatchModel(CodingState& state);
+    // What the model's tables book at `level`.
+    static std::int64_t bookedBytes(int level);
     // Adds two inputs; returns the length found at the start of this byte.
     int mix(Mixer& mixer);
 

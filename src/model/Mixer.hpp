@@ -22,6 +22,13 @@ public:
     // n inputs, m weight sets, s selectors (at most kMaxSelectors), initial
     // weight w. Each weight set holds the width (n rounded up to 8) weights.
     Mixer(ModelMemory& memory, int n, int m, int s, int w);
+    // What such a mixer books: its inputs and weights with their alignment,
+    // the selections and outputs, and its second layer when s > 1.
+    static constexpr std::int64_t bookedBytes(int n, int m, int s) {
+        const std::int64_t width = (n + 7) & ~7;
+        const std::int64_t own = (2 * width + 16) + (2 * width * m + 16) + 4 * s + 4 * s;
+        return s > 1 ? own + bookedBytes(s, 1, 1) : own;
+    }
 
     void add(int x) {
         KORVO_MODEL_ASSERT(inputCount_ < width_);

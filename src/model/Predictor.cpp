@@ -46,6 +46,13 @@ Predictor::Predictor(CodingState& state)
 
 Predictor::~Predictor() = default;
 
+std::int64_t Predictor::bookedBytes(int level) {
+    const LevelSizes z = levelSizes(level);
+    return ContextMap::bookedBytes(z.orderMapBytes, kOrderContexts) + 3 * RunContextMap::bookedBytes(z.runMapBytes) +
+           Mixer::bookedBytes(mainMixerInputs(level), kMainWeightSets, kSelectors) +
+           AdaptiveProbabilityMap::bookedBytes(256) + 3 * AdaptiveProbabilityMap::bookedBytes(65536);
+}
+
 void Predictor::create() {
     CodingState& s = state_;
     s.memory.expectedInput = s.expectedInput();

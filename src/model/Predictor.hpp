@@ -32,6 +32,9 @@ class JpegModel;
 class Predictor {
 public:
     explicit Predictor(CodingState& state);
+    // What the predictor's own tables book at `level` (its order map, run
+    // maps, main mixer and APM chain; each model books its own).
+    static std::int64_t bookedBytes(int level);
     ~Predictor();
     Predictor(const Predictor&) = delete;
     Predictor& operator=(const Predictor&) = delete;

@@ -20,6 +20,11 @@ RecordModel::RecordModel(CodingState& state)
       pairPos_(state.memory, 65536),
       recordMap_(state, levelSizes(state.level).recordMapBytes, kContexts) {}
 
+std::int64_t RecordModel::bookedBytes(int level) {
+    // Four last positions of 256 bytes and the pair positions, 4 bytes each.
+    return 4 * 4 * 256 + 4 * 65536 + ContextMap::bookedBytes(levelSizes(level).recordMapBytes, kContexts);
+}
+
 void RecordModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) {

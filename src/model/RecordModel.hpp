@@ -20,6 +20,8 @@ public:
     static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit RecordModel(CodingState& state);
+    // What the model's tables book at `level`.
+    static std::int64_t bookedBytes(int level);
     // Called once per bit; adds this model's inputs to the mixer.
     void mix(Mixer& mixer);
 

@@ -49,6 +49,8 @@ class RunContextMap {
 public:
     static constexpr int kInputs = 1;
 
+    // What a map of `memoryBytes` books: its table with its alignment.
+    static constexpr std::int64_t bookedBytes(std::int64_t memoryBytes) { return memoryBytes + 64; }
     RunContextMap(CodingState& state, std::int64_t memoryBytes) : state_(state), table_(state.memory, memoryBytes, state.expectedInput()) {
         current_ = table_.lookup(0);
     }

@@ -8,6 +8,11 @@ SparseModel::SparseModel(CodingState& state)
       sparseMap1_(state, levelSizes(state.level).sparseMapBytes[0], kContexts),
       sparseMap2_(state, levelSizes(state.level).sparseMapBytes[1], kContexts) {}
 
+std::int64_t SparseModel::bookedBytes(int level) {
+    const LevelSizes z = levelSizes(level);
+    return ContextMap::bookedBytes(z.sparseMapBytes[0], kContexts) + ContextMap::bookedBytes(z.sparseMapBytes[1], kContexts);
+}
+
 void SparseModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) {

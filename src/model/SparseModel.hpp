@@ -18,6 +18,8 @@ public:
     static constexpr int kInputs = 2 * kContexts * ContextMap::kInputsPerContext;
 
     explicit SparseModel(CodingState& state);
+    // What the model's tables book at `level`.
+    static std::int64_t bookedBytes(int level);
     // Called once per bit; adds this model's inputs to the mixer.
     void mix(Mixer& mixer);
 

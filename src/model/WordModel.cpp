@@ -8,6 +8,10 @@ namespace korvo {
 WordModel::WordModel(CodingState& state)
     : state_(state), wordMap_(state, levelSizes(state.level).wordMapBytes, kContexts) {}
 
+std::int64_t WordModel::bookedBytes(int level) {
+    return ContextMap::bookedBytes(levelSizes(level).wordMapBytes, kContexts);
+}
+
 void WordModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) {

@@ -12,6 +12,10 @@ constexpr int kAddressSize = 0x67;    // address-size prefix
 X86Model::X86Model(CodingState& state)
     : state_(state), x86Map_(state, levelSizes(state.level).x86MapBytes, kContexts) {}
 
+std::int64_t X86Model::bookedBytes(int level) {
+    return ContextMap::bookedBytes(levelSizes(level).x86MapBytes, kContexts);
+}
+
 std::uint32_t X86Model::instructionContext(const CodingState& s, int i, std::uint32_t x) {
     const auto k = static_cast<std::uint32_t>(i);
     const int near = s.byteBack(k + 2);

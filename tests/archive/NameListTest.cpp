@@ -4,6 +4,8 @@
 // given as files are kept as given.
 #include "archive/NameList.hpp"
 
+#include "RecordingArchiveReporter.hpp"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +34,8 @@ TEST(NameList, WalkedFilesKeepWhereAndWhichFileTheyWere) {
     fs::create_symlink(root / "outside" / "secret", root / "d" / "linked-file");
     const std::string named = (root / "d").string() + "/";
 
-    const ExpandedNames expanded = expandDirectories({named, (root / "given").string()});
+    testing::RecordingArchiveReporter report;
+    const ExpandedNames expanded = expandDirectories({named, (root / "given").string()}, report);
     EXPECT_FALSE(expanded.leftOut);
     struct Expected {
         std::string path;

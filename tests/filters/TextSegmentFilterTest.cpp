@@ -1,6 +1,6 @@
 // TextSegmentFilter: verification decodes from the encoder's temporary file;
-// extraction copies the segment from the coder (raw at level 0) into the
-// filter's own file first, and a damaged length field never makes it read
+// extraction copies the segment from its byte source (here a file, as a raw
+// body gives it) into the filter's own file first, and a damaged length field never makes it read
 // past the archive or crash; the run learns how the stream ended.
 #include "filters/TextSegmentFilter.hpp"
 
@@ -13,8 +13,8 @@
 
 #include "FileBytes.hpp"
 #include "RecordingFilterReporter.hpp"
-#include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
+#include "platform/ByteSource.hpp"
 #include "platform/File.hpp"
 #include "textfilter/TextOptions.hpp"
 #include "textfilter/TextRun.hpp"
@@ -31,7 +31,6 @@ const std::string kText = "The quick brown fox\njumps over the lazy dog, again a
 class TextSegmentFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.level = 0;
         state.fileSize = static_cast<std::int32_t>(kText.size());
         newRun();
     }
@@ -52,12 +51,12 @@ protected:
         return readAll(temp);
     }
 
-    // Extracts `count` bytes from an archive body holding `segment` (level 0).
+    // Extracts `count` bytes from a source holding `segment`.
     std::string extracted(const Bytes& segment, std::size_t count) {
         File archive = fileWith(segment);
-        ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
+        FileSource source(archive);
         std::string out;
-        TextSegmentFilter filter(&coder, context());
+        TextSegmentFilter filter(&source, context());
         for (std::size_t i = 0; i < count; ++i) {
             const int c = filter.decode();
             if (c < 0) break;
@@ -93,14 +92,14 @@ TEST_F(TextSegmentFilterTest, ExtractionCopiesTheSegmentFirst) {
     // The next entry's bytes follow in the body and must stay unread.
     segment.push_back('N');
     File archive = fileWith(segment);
-    ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
+    FileSource source(archive);
     {
-        TextSegmentFilter filter(&coder, context());
+        TextSegmentFilter filter(&source, context());
         std::string out;
         for (std::size_t i = 0; i < kText.size(); ++i) out.push_back(static_cast<char>(filter.decode()));
         EXPECT_EQ(out, kText);
     }
-    EXPECT_EQ(coder.decompressByte(), 'N');
+    EXPECT_EQ(source.next(), 'N');
     EXPECT_FALSE(text->streamFailed());
     EXPECT_EQ(report.take(), "");
 }
@@ -148,15 +147,15 @@ TEST_F(TextSegmentFilterTest, NoTextIsDecodedAfterACorruptStream) {
     const Bytes good = body;
     body.insert(body.end(), good.begin(), good.end());
     File archive = fileWith(body);
-    ArithmeticCoder coder(ArithmeticCoder::Mode::Decompress, archive, state);
+    FileSource source(archive);
     text->streamDecoded(DecodeStatus::Corrupt);
     {
-        TextSegmentFilter filter(&coder, context());
+        TextSegmentFilter filter(&source, context());
         EXPECT_EQ(filter.decode(), -1);
         EXPECT_EQ(filter.status(), DecodeStatus::Stopped);
     }
     newRun();
-    TextSegmentFilter filter(&coder, context());
+    TextSegmentFilter filter(&source, context());
     EXPECT_EQ(filter.decode(), 'T');
 }
 

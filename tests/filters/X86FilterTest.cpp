@@ -9,8 +9,8 @@
 
 #include "FileBytes.hpp"
 #include "RecordingFilterReporter.hpp"
-#include "coder/ArithmeticCoder.hpp"
 #include "model/CodingState.hpp"
+#include "platform/ByteSource.hpp"
 #include "platform/File.hpp"
 #include "textfilter/TextRun.hpp"
 
@@ -23,8 +23,9 @@ Bytes readAll(File& f) { return testing::contentsOf(f); }
 
 struct Transformed {
     Bytes stream;          // what encode wrote
-    Bytes decoded;         // decode() called once per original byte
+    Bytes decoded;         // decode() called once per original byte, from the stream as a source
     std::int64_t bytesRead;
+    bool verified;         // verify() accepted the stream
 };
 
 // The x86 filter needs neither the text run nor a reporter.
@@ -39,14 +40,22 @@ Transformed transform(const Bytes& data) {
     Context context;
     File input = fileWith(data);
     File temp = File::temporary();
-    X86Filter filter(nullptr, context.filter);
-    filter.encode(input, static_cast<std::int32_t>(data.size()), temp);
+    X86Filter encoder(nullptr, context.filter);
+    const auto size = static_cast<std::int32_t>(data.size());
+    encoder.encode(input, size, temp);
     Transformed t;
     t.stream = readAll(temp);
+    input.rewind();
     temp.rewind();
-    filter.verifyFrom(temp);
-    for (std::size_t i = 0; i < data.size(); ++i) t.decoded.push_back(static_cast<std::uint8_t>(filter.decode()));
-    t.bytesRead = filter.bytesRead;
+    t.verified = encoder.verify(input, size, temp, static_cast<std::int64_t>(t.stream.size()));
+    // Decoded alone, as extraction decodes it, without a coder.
+    temp.rewind();
+    FileSource source(temp);
+    X86Filter decoder(&source, context.filter);
+    for (std::size_t i = 0; i < data.size(); ++i) t.decoded.push_back(static_cast<std::uint8_t>(decoder.decode()));
+    t.bytesRead = decoder.bytesRead;
+    EXPECT_FALSE(decoder.sourceExhausted());
+    EXPECT_EQ(context.report.take(), "");
     return t;
 }
 
@@ -80,6 +89,7 @@ TEST(X86Filter, WorkedExample) {
     EXPECT_EQ(limitField(t.stream), bigEndian(0x300)) << "no JFIF stop";
     EXPECT_EQ(slice(t.stream, 0x100, 5), (Bytes{0xE8, 0x15, 0x01, 0x00, 0x00}));
     EXPECT_EQ(slice(t.stream, 0x200, 5), (Bytes{0xE8, 0xF5, 0x01, 0x00, 0x00}));
+    EXPECT_TRUE(t.verified);
     EXPECT_EQ(t.decoded, data);
     EXPECT_EQ(t.bytesRead, static_cast<std::int64_t>(t.stream.size()));
 }
@@ -112,6 +122,7 @@ TEST_P(X86FilterPlacement, RewritesOnlyEligibleDisplacements) {
     } else {
         EXPECT_EQ(stored, c.operand);
     }
+    EXPECT_TRUE(t.verified);
     EXPECT_EQ(t.decoded, data);
     EXPECT_EQ(t.bytesRead, static_cast<std::int64_t>(8 + c.size));
 }
@@ -138,6 +149,7 @@ TEST(X86Filter, FileOfOnlyTheJfifPatternHasLimitMinusOne) {
     const Transformed t = transform(data);
     EXPECT_EQ(limitField(t.stream), bigEndian(0xFFFFFFFFu));
     EXPECT_EQ(slice(t.stream, 0, data.size()), data);
+    EXPECT_TRUE(t.verified);
     EXPECT_EQ(t.decoded, data);
     File pattern = fileWith(kJfif);
     EXPECT_EQ(X86Filter::findLimit(pattern, 8), -1);
@@ -163,6 +175,7 @@ TEST(X86Filter, OverlappingCandidatesRoundTrip) {
     const Bytes data = {0xE8, 0xE8, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE9, 0xE8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
     const Transformed t = transform(data);
     EXPECT_NE(slice(t.stream, 0, data.size()), data);
+    EXPECT_TRUE(t.verified);
     EXPECT_EQ(t.decoded, data);
 }
 
@@ -174,8 +187,26 @@ TEST(X86Filter, ShortFilesPassUnchanged) {
         expected.insert(expected.end(), limit.begin(), limit.end());
         expected.insert(expected.end(), data.begin(), data.end());
         EXPECT_EQ(t.stream, expected);
-        EXPECT_EQ(t.decoded, data);
+        EXPECT_TRUE(t.verified);
+    EXPECT_EQ(t.decoded, data);
     }
+}
+
+// A stream that ends early leaves its source exhausted, which is how a
+// truncated archive is told from one that decoded.
+TEST(X86Filter, StreamCutShortExhaustsItsSource) {
+    Bytes data(100, 0x90);
+    put(data, 40, {0xE8, 0x10, 0x00, 0x00, 0x00});
+    Bytes stream = transform(data).stream;
+    stream.resize(stream.size() - 3);
+    Context context;
+    File file = fileWith(stream);
+    FileSource source(file);
+    X86Filter decoder(&source, context.filter);
+    // The decoder reads five bytes ahead: the bytes before those are intact.
+    for (std::size_t i = 0; i + 8 < data.size(); ++i) EXPECT_EQ(decoder.decode(), data[i]) << i;
+    for (int i = 0; i < 8; ++i) decoder.decode();
+    EXPECT_TRUE(decoder.sourceExhausted());
 }
 
 }  // namespace

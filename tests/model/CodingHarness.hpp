@@ -3,8 +3,8 @@
 // ModelDriver feeds bits to one model exactly as the predictor calls it on
 // its general path (state advanced, then the model mixes), so a test can
 // inspect the model's contexts at every byte boundary. codeRoundTrip codes
-// pieces of bytes through the arithmetic coder and the full predictor into a
-// temporary file and decodes them again with a fresh coding state.
+// pieces of bytes through a body coder (the arithmetic coder and the full
+// predictor) into a temporary file and decodes them again with a fresh one.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "coder/ArithmeticCoder.hpp"
+#include "coder/BodyCoder.hpp"
 #include "model/CodingState.hpp"
 #include "model/Mixer.hpp"
 #include "platform/File.hpp"
@@ -74,14 +74,11 @@ inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& p
     RoundTripResult result;
     File coded = File::temporary();
     {
-        CodingState state;
-        state.memory.forcedPoolBuckets = poolBuckets;
-        state.level = level;
-        state.history.create(level);
-        ArithmeticCoder encoder(ArithmeticCoder::Mode::Compress, coded, state);
+        ModelMemory memory;
+        memory.forcedPoolBuckets = poolBuckets;
+        BodyCoder encoder(BodyCoder::Mode::Compress, coded, level, 0, nullptr, &memory);
         for (const CodedPiece& piece : pieces) {
-            state.segmentType = piece.segmentType;
-            state.fileSize = piece.fileSize;
+            encoder.setSegment(piece.segmentType, piece.fileSize);
             for (std::uint8_t c : piece.bytes) encoder.compressByte(c);
         }
         encoder.flush();
@@ -93,14 +90,11 @@ inline RoundTripResult codeRoundTrip(int level, const std::vector<CodedPiece>& p
     coded.read(result.coded.data(), result.coded.size());
     coded.rewind();
     {
-        CodingState state;
-        state.memory.forcedPoolBuckets = poolBuckets;
-        state.level = level;
-        state.history.create(level);
-        ArithmeticCoder decoder(ArithmeticCoder::Mode::Decompress, coded, state);
+        ModelMemory memory;
+        memory.forcedPoolBuckets = poolBuckets;
+        BodyCoder decoder(BodyCoder::Mode::Decompress, coded, level, 0, nullptr, &memory);
         for (const CodedPiece& piece : pieces) {
-            state.segmentType = piece.segmentType;
-            state.fileSize = piece.fileSize;
+            decoder.setSegment(piece.segmentType, piece.fileSize);
             for (std::size_t i = 0; i < piece.bytes.size(); ++i)
                 result.decoded.push_back(static_cast<std::uint8_t>(decoder.decompressByte()));
         }

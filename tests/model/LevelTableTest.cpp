@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "coder/ArithmeticCoder.hpp"
-#include "model/CodingState.hpp"
+#include "coder/BodyCoder.hpp"
 #include "model/LevelTable.hpp"
 #include "model/ModelMemory.hpp"
 #include "model/image/ImageFixtures.hpp"
@@ -23,13 +22,12 @@ constexpr std::int64_t kMiB = 1 << 20;
 // Booked in a run's account after coding a JPEG image and an x86 segment at
 // `level` (the fixed tables are booked from the account's start).
 std::int64_t bookedByACoderWithEveryModel(int level) {
-    CodingState state;
-    EXPECT_EQ(state.memory.account.current(), 8192 + 65536 + 256) << "logit, scaledLog2, generator";
-    state.level = level;
-    state.fileSize = 513216;  // the bilevel model's file size
-    state.history.create(level);
+    ModelMemory memory;
+    EXPECT_EQ(memory.account.current(), 8192 + 65536 + 256) << "logit, scaledLog2, generator";
+    constexpr std::int32_t kBilevelFileSize = 513216;  // the size of the files the bilevel model codes
     File coded = File::temporary();
-    ArithmeticCoder encoder(ArithmeticCoder::Mode::Compress, coded, state);
+    BodyCoder encoder(BodyCoder::Mode::Compress, coded, level, 0, nullptr, &memory);
+    encoder.setSegment(0, kBilevelFileSize);
     // A raw segment holding a JPEG image: the JPEG model creates its
     // prediction tables in the scan.
     const std::vector<std::uint8_t> jpeg = testing::imageFixture("grey.jpg");
@@ -43,7 +41,7 @@ std::int64_t bookedByACoderWithEveryModel(int level) {
                                       0xE5, 0x5D, 0xC3, 0x90, 0x90, 0x90, 0x90};
     for (int b : segment) encoder.compressByte(b);
     EXPECT_EQ(encoder.predictor().streamSegmentType(), 2);
-    return state.memory.account.current();
+    return memory.account.current();
 }
 
 class LevelTableBooking : public ::testing::TestWithParam<int> {};

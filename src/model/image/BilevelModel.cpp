@@ -7,6 +7,9 @@ namespace korvo {
 
 BilevelModel::BilevelModel(CodingState& state) : state_(state), states_(state.memory, kStates), sm_{StateMap(state.memory), StateMap(state.memory), StateMap(state.memory)} {}
 
+// The states, one byte each, and three StateMaps of 512 bytes.
+std::int64_t BilevelModel::bookedBytes(int) { return kStates + 3 * 512; }
+
 void BilevelModel::mix(Mixer& mixer) {
     CodingState& s = state_;
     const int y = s.lastBit;

@@ -21,6 +21,8 @@ public:
     static constexpr int kStates = 66048;  // contexts 0..255, 256..511, 512..66047
 
     explicit BilevelModel(CodingState& state);
+    // What the model's tables book at `level`.
+    static std::int64_t bookedBytes(int level);
     // Adds three inputs to the mixer.
     void mix(Mixer& mixer);
 

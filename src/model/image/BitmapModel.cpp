@@ -26,6 +26,11 @@ BitmapModel::BitmapModel(CodingState& state)
       mapF_(state.memory, 131072),
       cm_(state, levelSizes(state.level).bitmapMapBytes, kContexts) {}
 
+std::int64_t BitmapModel::bookedBytes(int level) {
+    // Five direct maps of 65536 entries and one of 131072, 2 bytes each.
+    return 2 * (5 * 65536 + 131072) + ContextMap::bookedBytes(levelSizes(level).bitmapMapBytes, kContexts);
+}
+
 void BitmapModel::recognise() {
     CodingState& s = state_;
     const std::int32_t pos = s.position;

@@ -30,6 +30,8 @@ public:
     static constexpr int kInputs = kDirectMaps + kContexts * ContextMap::kInputsPerContext;
 
     explicit BitmapModel(CodingState& state);
+    // What the model's tables book at `level`.
+    static std::int64_t bookedBytes(int level);
     // Called once per bit; returns the row length in bytes while modelling
     // an image, else 0 (and adds no input).
     int mix(Mixer& mixer);

@@ -37,6 +37,16 @@ JpegModel::JpegModel(CodingState& state)
       dcPred_(state.memory, 4),
       coefHistory_(state.memory, kHistoryMask + 1) {}
 
+std::int64_t JpegModel::parserBytes() {
+    return kHuffTables * 16 * std::int64_t{sizeof(HuffEntry)} + kHuffTables * 256 + 3 * 4 * kMaxBlocks + 4 * 4 +
+           std::int64_t{kHistoryMask} + 1;
+}
+
+std::int64_t JpegModel::predictionBytes(int level) {
+    return JpegSlotTable::kSlotBytes * levelSizes(level).jpegSlots + kContexts * 512 + Mixer::bookedBytes(32, 800, 4) +
+           AdaptiveProbabilityMap::bookedBytes(1024) + AdaptiveProbabilityMap::bookedBytes(65536);
+}
+
 JpegModel::~JpegModel() = default;
 
 void JpegModel::enterImage() {

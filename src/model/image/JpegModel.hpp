@@ -38,6 +38,10 @@ public:
     static constexpr int kInputs = 1;
 
     explicit JpegModel(CodingState& state);
+    // What the parser's tables book (created with the model) and what the
+    // prediction tables book at `level` (created when a scan first needs them).
+    static std::int64_t parserBytes();
+    static std::int64_t predictionBytes(int level);
     ~JpegModel();
     // Called once per bit; returns non-zero while modelling a JPEG image.
     int mix(Mixer& mixer);

@@ -1,4 +1,4 @@
-#include "archive/SystemError.hpp"
+#include "cli/SystemError.hpp"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,29 +1,29 @@
 // The body of an existing archive, decoded entry by entry in header order
-// with one coder: every entry line is printed ("size TAB name: "), and the
-// entry is extracted into a new file, compared with the file at its name, or
+// with one coder: every entry is told to the reporter as it begins and ends,
+// and the entry is extracted into a new file, compared with the file at its name, or
 // skipped; a tested body (BodyMode::Test) is only decoded. An extracted
 // file takes its name only when its entry decoded completely and cleanly;
 // every entry that ends neither extracted nor identical (or, tested, does
-// not decode cleanly) gets one line on standard error and fails the run.
+// not decode cleanly) is reported as failed and fails the run.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "archive/ArchiveBody.hpp"
+#include "archive/BodySummary.hpp"
 #include "archive/EntryLine.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
 
 namespace korvo {
 
-class ArithmeticCoder;
+class ArchiveReporter;
 class BodyProgress;
 class PendingFiles;
-struct FilterContext;
+struct CodingRun;
 
-// `entries` are the archive's entry lines; the coder has been created on
-// `archive` at the start of the body. Stored names resolve below
+// `entries` are the archive's entry lines; the body, coded at `level`,
+// begins at the current position of `archive`. Stored names resolve below
 // `directory`. A body that ends before its last entry does is reported as
 // truncated; one that goes on after it (bytes the decoder left unread, or
 // read where an intact body ends) as trailing data, and at levels 1..9 its
@@ -31,7 +31,7 @@ struct FilterContext;
 // from those bytes. The temporary file of each extracted entry is registered
 // in `pending`. `progress` may be null.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& context, PendingFiles& pending, BodyProgress* progress);
+                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& run,
+                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress);
 
 }  // namespace korvo

@@ -1,4 +1,4 @@
-#include "archive/EntryAction.hpp"
+#include "archive/EntryDispatch.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,15 +1,11 @@
-#include "archive/ArchiveExtraction.hpp"
+#include "archive/ExistingArchiveBody.hpp"
 
-#include <cstdio>
 #include <optional>
 
-#include "archive/EntryAction.hpp"
-#include "archive/EntryFilters.hpp"
+#include "archive/ArchiveReporter.hpp"
+#include "archive/EntryCoder.hpp"
+#include "archive/EntryDispatch.hpp"
 #include "archive/RunProgress.hpp"
-#include "coder/ArithmeticCoder.hpp"
-#include "filters/Filter.hpp"
-#include "model/CodingState.hpp"
-#include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -20,19 +16,6 @@ namespace {
 // this many bytes past the end of the archive: it holds four bytes ahead of
 // the range, and the encoder's flush wrote one.
 constexpr std::int64_t kReadsPastIntactEnd = 3;
-
-// One line on standard error for an entry that ended neither extracted nor
-// identical.
-void reportEntry(const std::string& archiveName, const std::string& name, const std::string& outcome) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s: %s\n", printable(archiveName).c_str(), printable(name).c_str(), outcome.c_str());
-}
-
-void reportTruncation(const std::string& archiveName, const std::string& name) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "Archive %s is truncated: %s is incomplete\n", printable(archiveName).c_str(),
-                 printable(name).c_str());
-}
 
 // Why a filter's own stream keeps its entry from being extracted; empty when
 // it decoded cleanly.
@@ -54,7 +37,7 @@ std::string streamProblem(DecodeStatus status) {
 
 // The bytes after the end of the body: those the decoder left unread, and
 // at levels 1..9 those it read where an intact body would have ended.
-std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
+std::int64_t trailingBytes(File& archive, const EntryCoder& coder) {
     const std::int64_t unread = archive.size() - archive.tell();
     if (coder.level() == 0) return unread;
     return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
@@ -65,23 +48,23 @@ std::int64_t trailingBytes(File& archive, const ArithmeticCoder& coder) {
 // identical. `problem` is why the decoded bytes must not take the stored
 // name (empty when they may).
 std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
-                        const std::string& problem) {
-    std::string outcome;
+                        const std::string& problem, ArchiveReporter& report) {
     switch (target.action) {
-    case EntryAction::Extract:
-        if (problem.empty()) {
+    case EntryAction::Extract: {
+        std::string why = problem;
+        if (why.empty()) {
             const PathStatus committed = output.commit();
             if (committed == PathStatus::Ok) {
-                std::printf("extracted  \n");
+                report.entryExtracted();
                 return {};
             }
-            outcome = "not extracted: " + pathProblem(committed);
+            why = pathProblem(committed);
         } else {
             output.discard();
-            outcome = "not extracted: " + problem;
         }
-        std::printf("%s\n", outcome.c_str());
-        return outcome;
+        report.entryNotExtracted(why);
+        return "not extracted: " + why;
+    }
     case EntryAction::Compare:
         // compareEntry has ended the line.
         if (!result.difference.empty()) return result.difference;
@@ -90,11 +73,10 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
         break;
     }
     if (target.notCompared) {
-        outcome = "not compared: " + target.refusal;
-        std::printf("%s\n", outcome.c_str());
-        return outcome;
+        report.entryNotCompared(target.refusal);
+        return "not compared: " + target.refusal;
     }
-    std::printf("skipped    \n");
+    report.entrySkipped();
     // A tested entry is skipped with no refusal: only its stream can fail it.
     return target.refusal.empty() ? problem : target.refusal;
 }
@@ -102,44 +84,46 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
 }  // namespace
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& runContext, PendingFiles& pending, BodyProgress* progress) {
+                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& codingRun,
+                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress) {
+    std::int64_t runBytes = 0;
+    for (const EntryLine& entry : entries) runBytes += entry.size;
+    ProgressRelay relay(codingRun.report, nullptr);
+    EntryCoder coder(EntryCoder::Mode::Decompress, archive, level, runBytes,
+                     {codingRun.text, relay, codingRun.images, codingRun.memory});
+    // Decoding, progress is the coder's place in the body, measured from
+    // where the coder stands once it has read its first bytes.
     std::optional<RunProgress> run;
     if (progress) {
         const std::int64_t bodyStart = archive.tell();
-        run.emplace(*progress, archive, true, archive.size() - bodyStart);
+        relay.follow(run.emplace(*progress, archive, true, archive.size() - bodyStart));
     }
-    ProgressRelay relay(runContext.report, run ? &*run : nullptr);
-    const FilterContext context{runContext.state, runContext.text, relay};
     BodySummary summary;
     std::int64_t trailing = 0;
-    context.state.runBytes = 0;
-    for (const EntryLine& entry : entries) context.state.runBytes += entry.size;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const EntryLine& entry = entries[i];
         summary.total += entry.size;
         ++summary.entries;
-        std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
-        context.state.fileSize = entry.size;
+        report.entryBegun(entry.size, entry.name);
         ExtractionTarget output(pending);
         EntryTarget target = mode == BodyMode::Test ? EntryTarget{EntryAction::Skip, File(), {}}
                                                     : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;
         DecodeResult result;
         try {
-            result = decodeEntry(target.action, file, entry.size, coder, context);
+            result = coder.decodeEntry(target.action, file, entry.size, report);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which entry it ended.
-            std::printf("not extracted\n");
-            reportEntry(archiveName, entry.name, "not extracted: the run failed");
+            report.entryNotExtracted({});
+            report.entryFailed(archiveName, entry.name, "not extracted: the run failed");
             throw;
         }
         if (!result.complete || coder.truncated()) {
             output.discard();
             // A comparison that ran to its end has printed its outcome.
-            if (target.action == EntryAction::Extract) std::printf("not extracted: archive is truncated\n");
-            else if (!result.complete || target.action != EntryAction::Compare) std::printf("truncated  \n");
-            reportTruncation(archiveName, entry.name);
+            if (target.action == EntryAction::Extract) report.entryNotExtracted("archive is truncated");
+            else if (!result.complete || target.action != EntryAction::Compare) report.entryTruncated();
+            report.archiveTruncated(archiveName, entry.name);
             summary.failed = true;
             return summary;
         }
@@ -151,17 +135,15 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             if (target.action == EntryAction::Extract && problem.empty() && trailing > 0 && coder.level() > 0)
                 problem = "trailing data after the body";
         }
-        const std::string outcome = finishEntry(target, output, result, problem);
+        const std::string outcome = finishEntry(target, output, result, problem, report);
         if (!outcome.empty()) {
-            reportEntry(archiveName, entry.name, outcome);
+            report.entryFailed(archiveName, entry.name, outcome);
             summary.failed = true;
         }
     }
     if (entries.empty()) trailing = trailingBytes(archive, coder);
     if (trailing > 0) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Archive %s has %lld byte%s of trailing data\n", printable(archiveName).c_str(),
-                     static_cast<long long>(trailing), trailing == 1 ? "" : "s");
+        report.trailingData(archiveName, trailing);
         summary.failed = true;
     }
     return summary;

@@ -1,4 +1,4 @@
-#include "archive/ArchiveListing.hpp"
+#include "cli/ArchiveListing.hpp"
 
 #include <cstdio>
 

@@ -1,0 +1,83 @@
+#include "archive/NewArchiveBody.hpp"
+
+#include <cerrno>
+#include <optional>
+
+#include "archive/ArchiveReporter.hpp"
+#include "archive/EntryCoder.hpp"
+#include "archive/HeaderWriter.hpp"
+#include "archive/RunProgress.hpp"
+#include "filters/ClassifyFile.hpp"
+#include "model/SegmentType.hpp"
+#include "platform/InputFile.hpp"
+#include "platform/RunFailed.hpp"
+
+namespace korvo {
+
+namespace {
+
+// Compresses the file an entry is read from (the path given for it, not its
+// stored name; for a file a walk found, only where the walk saw it). A file
+// that is gone, is no longer a regular file or, found by a walk, is now
+// reached through a link or is another file, or whose size is not the one
+// in the header, is reported and its entry still holds `size` bytes: what
+// could be read, then 0xFF bytes (all of them for a file not read). Ends the
+// entry's line with how much the body grew.
+void compressNamed(File& archive, const NewEntry& entry, std::int32_t size, EntryCoder& coder, TextRun& text,
+                   ArchiveReporter& report, BodySummary& summary) {
+    const std::string& source = entry.source;
+    const std::int64_t start = archive.tell();
+    File input;
+    std::int64_t opened = 0;
+    const InputStatus status = openInputFile(source, entry.walked, input, opened);
+    const int openError = errno;
+    const char* change = nullptr;
+    if (status == InputStatus::Ok) {
+        // Classified again: the header's classification chose its place only.
+        coder.compressEntry(input, size, segmentCode(classifyFile(source, input, text)), report);
+        if (opened != size || currentSize(input) != size) change = "file changed size while being read";
+    } else {
+        coder.compressPadding(size);
+        if (status == InputStatus::NotRegular) change = "no longer a regular file";
+        else if (status == InputStatus::Changed) change = "changed while archiving, not archived";
+        else report.systemError(source, openError);
+        summary.inputChanged = true;
+    }
+    if (change) {
+        report.inputChanged(source, change);
+        summary.inputChanged = true;
+    }
+    report.entryCompressed(archive.tell() - start);
+}
+
+}  // namespace
+
+BodySummary codeBody(File& archive, const std::vector<NewEntry>& entries, int level, const CodingRun& codingRun,
+                     ArchiveReporter& report, BodyProgress* progress) {
+    std::int64_t runBytes = 0;
+    for (const NewEntry& entry : entries) runBytes += entry.line.size;
+    std::optional<RunProgress> run;
+    if (progress) run.emplace(*progress, archive, false, runBytes);
+    ProgressRelay relay(codingRun.report, run ? &*run : nullptr);
+    EntryCoder coder(EntryCoder::Mode::Compress, archive, level, runBytes,
+                     {codingRun.text, relay, codingRun.images, codingRun.memory});
+    BodySummary summary;
+    for (const NewEntry& entry : entries) {
+        const std::int32_t size = entry.line.size;
+        report.entryBegun(size, entry.line.name);
+        if (run) run->entryStarted(summary.total, size);
+        summary.total += size;
+        ++summary.entries;
+        try {
+            compressNamed(archive, entry, size, coder, codingRun.text, report, summary);
+        } catch (const RunFailed&) {
+            // The system's error has been reported; say which input it ended.
+            report.inputNotArchived(entry.source);
+            throw;
+        }
+    }
+    coder.flush();
+    return summary;
+}
+
+}  // namespace korvo
