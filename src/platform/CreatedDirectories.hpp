@@ -16,8 +16,6 @@ class CreatedDirectories {
 public:
     CreatedDirectories() = default;
     ~CreatedDirectories() { keep(); }
-    CreatedDirectories(CreatedDirectories&& other) noexcept : made_(std::move(other.made_)) { other.made_.clear(); }
-    CreatedDirectories& operator=(CreatedDirectories&&) = delete;
     CreatedDirectories(const CreatedDirectories&) = delete;
     CreatedDirectories& operator=(const CreatedDirectories&) = delete;
 

@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 #ifdef KORVO_SANITIZED
-constexpr std::size_t kFirstEntry = 256 * 1024;
+constexpr std::size_t kFirstEntry = 128 * 1024;
 #else
 constexpr std::size_t kFirstEntry = 512 * 1024;
 #endif
