@@ -61,6 +61,7 @@ struct Candidate {
 
 class InputCheck {
 public:
+    explicit InputCheck(bool notices) : told_(!notices) {}
     bool leftOut = false;
 
     std::optional<Candidate> check(const std::string& path) {
@@ -96,16 +97,16 @@ private:
     }
 
     std::set<std::string> storedNames_;
-    bool told_ = false;
+    bool told_;  // the stripping of stored names has been said (or is not to be)
 };
 
 }  // namespace
 
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& given, TextRun& text) {
+                         const std::vector<std::string>& given, TextRun& text, bool notices) {
     File& file = archive.file;
     writeIdentification(file, levelChar);
-    ExpandedNames expanded = expandDirectories(given);
+    ExpandedNames expanded = expandDirectories(given, notices);
     std::vector<std::string>& names = expanded.paths;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.
@@ -117,7 +118,7 @@ NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, ch
         });
     }
 
-    InputCheck inputs;
+    InputCheck inputs(notices);
     std::multimap<std::int32_t, Candidate> ordered;
     for (const std::string& name : names) {
         if (std::optional<Candidate> candidate = inputs.check(name))

@@ -48,8 +48,10 @@ struct NewHeader {
 // line, the entry lines of the inputs that are regular files with a name that
 // can be stored (a directory stands for the regular files below it; the
 // archive itself is never one of its files) in sortKey order, and the 0x1A.
-// Every input left out is reported on standard error.
+// Every input left out is reported on standard error; the notices (what a
+// directory walk leaves out by design, the stripping of stored names) only
+// with `notices`.
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& names, TextRun& text);
+                         const std::vector<std::string>& names, TextRun& text, bool notices = true);
 
 }  // namespace korvo

@@ -17,6 +17,7 @@ namespace {
 struct LeftOut {
     int symbolicLinks = 0;
     int emptyDirectories = 0;
+    bool notices = true;  // else nothing left out by design is said
 };
 
 void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftOut) {
@@ -47,7 +48,7 @@ void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftO
             out.paths.push_back(path);
         } else if (S_ISLNK(info.st_mode)) {
             ++leftOut.symbolicLinks;
-        } else {
+        } else if (leftOut.notices) {
             std::fflush(stdout);
             std::fprintf(stderr, "%s: not a regular file, left out\n", printable(path).c_str());
         }
@@ -57,7 +58,7 @@ void expandInto(const std::string& directory, ExpandedNames& out, LeftOut& leftO
 const char* plural(int count) { return count == 1 ? "" : "s"; }
 
 void reportLeftOut(const LeftOut& leftOut) {
-    if (leftOut.symbolicLinks == 0 && leftOut.emptyDirectories == 0) return;
+    if (!leftOut.notices || (leftOut.symbolicLinks == 0 && leftOut.emptyDirectories == 0)) return;
     std::string what;
     if (leftOut.symbolicLinks > 0) {
         what = std::to_string(leftOut.symbolicLinks) + " symbolic link" + plural(leftOut.symbolicLinks);
@@ -74,9 +75,10 @@ void reportLeftOut(const LeftOut& leftOut) {
 
 }  // namespace
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+ExpandedNames expandDirectories(const std::vector<std::string>& names, bool notices) {
     ExpandedNames out;
     LeftOut leftOut;
+    leftOut.notices = notices;
     for (const std::string& name : names) {
         struct stat info;
         if (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {

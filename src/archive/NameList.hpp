@@ -17,6 +17,8 @@ struct ExpandedNames {
     bool leftOut = false;  // something below a directory could not be read
 };
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names);
+// Without `notices` (--quiet) what the walk leaves out by design is left
+// out silently; what cannot be read is still reported.
+ExpandedNames expandDirectories(const std::vector<std::string>& names, bool notices = true);
 
 }  // namespace korvo

@@ -111,7 +111,7 @@ File createArchive(const Options& options, TextRun& text, std::string& temporary
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     setPendingArchive(temporaryPath);
-    header = writeNewHeader(created, name, options.level, given.names, text);
+    header = writeNewHeader(created, name, options.level, given.names, text, !options.quiet);
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");
@@ -189,8 +189,10 @@ std::optional<int> answered(const Options& options) {
 int run(const std::vector<std::string>& arguments, std::int64_t startTime, DictionaryCache* dictionaries) {
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
+    // Quiet silences the per-file lines and notices, never the listing that
+    // was asked for.
     SilencedOutput silenced;
-    if (options.quiet) silenced.silence();
+    if (options.quiet && options.mode != Options::Mode::List) silenced.silence();
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
     CodingState state;

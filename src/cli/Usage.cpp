@@ -32,10 +32,10 @@ void printUsage() {
         "Options come before the archive name, in any order; -- ends them:\n"
         "  --list           list the stored files and their sizes, decode nothing\n"
         "  --test           decode every stored file and write nothing\n"
-        "  --quiet          print errors only\n"
+        "  --quiet          print errors only (and what --list lists)\n"
         "  --directory DIR  extract or compare below DIR\n"
-        "  --help           this text\n"
-        "  --version        the version\n\n",
+        "  -h, --help       this text\n"
+        "  -V, --version    the version\n\n",
         mebibytes(1), mebibytes(2), mebibytes(3), mebibytes(4), mebibytes(5), mebibytes(6), mebibytes(7),
         mebibytes(8), mebibytes(9), kDefaultLevel);
 }

@@ -20,10 +20,10 @@ const std::string kUsageBody =
     "Options come before the archive name, in any order; -- ends them:\n"
     "  --list           list the stored files and their sizes, decode nothing\n"
     "  --test           decode every stored file and write nothing\n"
-    "  --quiet          print errors only\n"
+    "  --quiet          print errors only (and what --list lists)\n"
     "  --directory DIR  extract or compare below DIR\n"
-    "  --help           this text\n"
-    "  --version        the version\n\n";
+    "  -h, --help       this text\n"
+    "  -V, --version    the version\n\n";
 
 const std::string kPrompt = "Enter names of files to compress, followed by blank line\n";
 
@@ -48,19 +48,23 @@ TEST(CommandLine, NoArgumentsPrintsUsageAndSucceeds) {
 }
 
 TEST(CommandLine, HelpPrintsUsageAndSucceeds) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"--help"});
-    EXPECT_EQ(r.code, 0);
-    expectUsage(r.out);
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    for (const char* option : {"--help", "-h"}) {
+        TempDir dir;
+        RunResult r = runKorvo(dir.path(), {option, "a.kv"});
+        EXPECT_EQ(r.code, 0) << option;
+        expectUsage(r.out);
+        EXPECT_TRUE(entriesOf(dir.path()).empty()) << option;
+    }
 }
 
 TEST(CommandLine, VersionPrintsNameAndVersion) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"--version"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "korvo " KORVO_VERSION "\n");
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    for (const char* option : {"--version", "-V"}) {
+        TempDir dir;
+        RunResult r = runKorvo(dir.path(), {option, "a.kv"});
+        EXPECT_EQ(r.code, 0) << option;
+        EXPECT_EQ(r.out, "korvo " KORVO_VERSION "\n") << option;
+        EXPECT_TRUE(entriesOf(dir.path()).empty()) << option;
+    }
 }
 
 TEST(CommandLine, LevelOptionWithoutArchivePrintsUsageAndFails) {
@@ -90,8 +94,9 @@ TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"});
 }
 
-// Only -0 .. -9 exactly are levels; the message shows the whole argument,
-// with bytes outside printable ASCII escaped.
+// Only -0 .. -9 exactly are levels, and an unknown long option is named as
+// one; the message shows the whole argument, with bytes outside printable
+// ASCII escaped.
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                          ::testing::Values(BadOptionCase{"-x", "Bad option -x (use -0 to -9)\n"},
                                            BadOptionCase{"-19", "Bad option -19 (use -0 to -9)\n"},
@@ -101,7 +106,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                                            BadOptionCase{"-\x01", "Bad option -\\x01 (use -0 to -9)\n"},
                                            BadOptionCase{"-\xC3\xA9", "Bad option -\\xC3\\xA9 (use -0 to -9)\n"},
                                            BadOptionCase{"-a\\b", "Bad option -a\\\\b (use -0 to -9)\n"},
-                                           BadOptionCase{"--lsit", "Bad option --lsit (use -0 to -9)\n"}));
+                                           BadOptionCase{"-v", "Bad option -v (use -0 to -9)\n"},
+                                           BadOptionCase{"--lsit", "unknown option --lsit (see korvo --help)\n"},
+                                           BadOptionCase{"--list=x", "unknown option --list=x (see korvo --help)\n"},
+                                           BadOptionCase{"--h", "unknown option --h (see korvo --help)\n"},
+                                           BadOptionCase{"--\x1B", "unknown option --\\x1B (see korvo --help)\n"}));
 
 // A new archive stores at least one file: a run that names none, or whose
 // every name is left out, fails and leaves nothing in the directory, neither
