@@ -13,8 +13,8 @@ namespace {
 
 const std::string kUsageBody =
     "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
-    "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
-    "(uses 27, 34, 49 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
+    "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store without compressing "
+    "(programs and text still transformed)\n-1 -2 -3 = faster (uses 27, 34, 49 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
     "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
     "korvo --list archive  or  more < archive\n\n"
     "Options come before the archive name, in any order; -- ends them:\n"
