@@ -1,12 +1,8 @@
 // The command line: usage text, options, the exact bytes of the smallest
 // archives, names from standard input and the rules by which an existing
 // archive's header is accepted or rejected.
-#include <pty.h>
-#include <poll.h>
-
-#include <chrono>
-
 #include "cli/CliHelper.hpp"
+#include "cli/TerminalRun.hpp"
 
 namespace korvo::cli {
 namespace {
@@ -199,40 +195,10 @@ TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
     TempDir dir;
     writeFile(dir / "f.tar", "abc");
     const fs::path out = dir.sub("io") / "stdout";
-    std::vector<std::string> argv{KORVO_BINARY, "-0", "a.kv"};
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    std::fflush(nullptr);
-    int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2(fd, 1) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(125);
-        ::execv(cargs[0], cargs.data());
-        ::_exit(126);
-    }
-    ASSERT_GT(child, 0);
-    std::string terminal;
-    bool answered = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, 200) <= 0) continue;
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0) break;  // EIO once the child has closed the terminal
-        terminal.append(buffer, static_cast<std::size_t>(got));
-        if (!answered && terminal.find(kPrompt.substr(0, kPrompt.size() - 1)) != std::string::npos) {
-            ASSERT_EQ(::write(master, "f.tar\n\n", 8), 8);
-            answered = true;
-        }
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
-    EXPECT_TRUE(answered) << terminal;
+    const RunResult r = runOnTerminal(dir.path(), {"-0", "a.kv"},
+                                      {out, kPrompt.substr(0, kPrompt.size() - 1), "f.tar\n\n"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
     const std::string lines = readFile(out);
     EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
     EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4   \n");
