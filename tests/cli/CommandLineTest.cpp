@@ -10,7 +10,8 @@ namespace {
 const std::string kUsageBody =
     "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
     "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store without compressing "
-    "(programs and text still transformed)\n-1 -2 -3 = faster (uses 27, 34, 49 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
+    "(programs and text still transformed)\n-1 -2 -3 = faster (uses 27, 34, 49 MiB)\n"
+    "-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
     "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
     "korvo --list archive  or  more < archive\n\n"
     "Options come before the archive name, in any order; -- ends them:\n"
@@ -125,7 +126,8 @@ TEST(CommandLine, NoArchiveWithoutAFileToStore) {
         {"an immediately empty input line", {"e.kv"}, "\n", noNames},
         {"an empty line at level 0", {"-0", "e.kv"}, "\n", noNames},
         {"an empty input", {"e.kv"}, "", noNames},
-        {"a missing file named", {"-0", "e.kv", "missing.tar"}, "", "missing.tar: No such file or directory\n" + noneLeft},
+        {"a missing file named", {"-0", "e.kv", "missing.tar"}, "",
+         "missing.tar: No such file or directory\n" + noneLeft},
         {"a missing file read", {"e.kv"}, "missing.tar\n", "missing.tar: No such file or directory\n" + noneLeft},
         {"a name not ended", {"e.kv"}, "f.tar", "f.tar: name not ended by a line feed, left out\n" + noneLeft},
     };
