@@ -19,6 +19,7 @@ public:
     void inputLeftOut(const std::string& path, const std::string& why) override {
         record("left out " + path + ": " + why);
     }
+    void specialFileLeftOut(const std::string& path) override { record("special left out " + path); }
     void storedNamesShortened() override { record("names shortened"); }
     void walkLeftOut(int links, int empty) override {
         record("walk left out " + std::to_string(links) + " links " + std::to_string(empty) + " empty");

@@ -30,6 +30,9 @@ public:
     // A given input (or one below a directory) is not archived: `why` says
     // what it is ("not a regular file", "name already stored", ...).
     virtual void inputLeftOut(const std::string& path, const std::string& why) = 0;
+    // A directory walk left out a special file (a device, socket or pipe),
+    // as it does by design: a notice, not an input lost.
+    virtual void specialFileLeftOut(const std::string& path) = 0;
     // Once per run: a stored name lost its leading '/' or its ".." parts.
     virtual void storedNamesShortened() = 0;
     // Once per walk of the given directories: what it left out by design.

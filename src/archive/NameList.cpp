@@ -55,7 +55,7 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
         } else if (info.kind == Kind::SymbolicLink) {
             ++leftOut.symbolicLinks;
         } else {
-            report.inputLeftOut(path, "not a regular file");
+            report.specialFileLeftOut(path);
         }
     }
 }

@@ -35,9 +35,16 @@ void ConsoleReporter::inputLeftOut(const std::string& path, const std::string& w
     error("%s: %s, left out\n", printable(path).c_str(), why.c_str());
 }
 
-void ConsoleReporter::storedNamesShortened() { error("removing leading '/' and '..' from stored names\n"); }
+void ConsoleReporter::specialFileLeftOut(const std::string& path) {
+    if (!quiet_) error("%s: not a regular file, left out\n", printable(path).c_str());
+}
+
+void ConsoleReporter::storedNamesShortened() {
+    if (!quiet_) error("removing leading '/' and '..' from stored names\n");
+}
 
 void ConsoleReporter::walkLeftOut(int symbolicLinks, int emptyDirectories) {
+    if (quiet_) return;
     std::string what;
     if (symbolicLinks > 0) what = std::to_string(symbolicLinks) + " symbolic link" + plural(symbolicLinks);
     if (emptyDirectories > 0) {

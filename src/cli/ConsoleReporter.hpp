@@ -11,7 +11,12 @@ namespace korvo {
 
 class ConsoleReporter : public ArchiveReporter, public FilterReporter, public ImageReporter {
 public:
+    // Quiet (--quiet): the notices of what a walk leaves out by design and
+    // of stored names shortened are not told; errors always are.
+    explicit ConsoleReporter(bool quiet = false) : quiet_(quiet) {}
+
     void inputLeftOut(const std::string& path, const std::string& why) override;
+    void specialFileLeftOut(const std::string& path) override;
     void storedNamesShortened() override;
     void walkLeftOut(int symbolicLinks, int emptyDirectories) override;
     void sizesTooLarge() override;
@@ -44,6 +49,9 @@ public:
     void transformDiffers(int type, std::int64_t position, int original, int decoded) override;
     void transformMisread(int type, std::int64_t read, std::int64_t written) override;
     void imageFound(ImageKind kind, int width, int height, int samples) override;
+
+private:
+    bool quiet_;
 };
 
 }  // namespace korvo

@@ -71,16 +71,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             break;
         }
         if (arg.empty() || arg[0] != '-') break;
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             options.request = Options::Request::Usage;
             return options;
         }
-        if (arg == "--version") {
+        if (arg == "--version" || arg == "-V") {
             options.request = Options::Request::Version;
             return options;
         }
         if (takeOption(args, i, options)) continue;
         if (arg == "--directory" || arg == "--directory=") return refused(arg + " needs the name of a directory\n");
+        if (arg.rfind("--", 0) == 0) return refused("unknown option " + escapedArgument(arg) + " (see korvo --help)\n");
         return refused("Bad option " + escapedArgument(arg) + " (use -0 to -9)\n");
     }
     if (i == args.size()) {

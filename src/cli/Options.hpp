@@ -28,7 +28,7 @@ struct Options {
     Mode mode = Mode::Default;
     char level = kDefaultLevel;  // the level character of a new archive
     bool levelGiven = false;
-    bool quiet = false;     // errors only
+    bool quiet = false;     // errors and the listing asked for only: no notices, no per-file lines
     std::string directory;  // where extraction and comparison work; empty: here
     std::string archiveName;
     std::vector<std::string> fileNames;

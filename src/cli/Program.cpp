@@ -221,12 +221,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         std::fprintf(stderr, "The archive name is empty\n");
         return 1;
     }
+    // Quiet silences the per-file lines and notices, never the listing that
+    // was asked for.
     SilencedOutput silenced;
-    if (options.quiet) silenced.silence();
+    if (options.quiet && options.mode != Options::Mode::List) silenced.silence();
     const std::string& name = options.archiveName;
     ignoreFileSizeSignal();
     TextRun text(dictionaries);
-    ConsoleReporter report;
+    ConsoleReporter report(options.quiet);
     const CodingRun codingRun{text, report, &report, &memory};
     // Something other than a regular file is never opened to wait on (a
     // FIFO) or read as it streams by (a pipe): an archive is read with seeks.

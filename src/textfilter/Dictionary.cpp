@@ -106,10 +106,12 @@ void readWordList(Dictionary& d, File& file) {
 bool Dictionary::load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
                       const std::int32_t* sampleCounts, TextReporter& report) {
     DictionaryFiles files;
-    return openFiles(files, mainSource, shortSource, options, sampleCounts, report) && readWords(files, options, report);
+    return openFiles(files, mainSource, shortSource, options, sampleCounts, report) &&
+           readWords(files, options, report);
 }
 
-bool Dictionary::openFiles(DictionaryFiles& files, const DictionarySource* mainSource, const DictionarySource* shortSource,
+bool Dictionary::openFiles(DictionaryFiles& files, const DictionarySource* mainSource,
+                           const DictionarySource* shortSource,
                            std::int32_t options, const std::int32_t* sampleCounts, TextReporter& report) {
     words.clear();
     charsets.clear();

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <utility>
 
-
 namespace korvo {
 
-DictionaryLoad DictionaryCache::load(const DictionarySource* mainSource, const DictionarySource* shortSource, std::int32_t options,
-                                     const std::int32_t* sampleCounts, int charsetIndex, TextReporter& report) {
+DictionaryLoad DictionaryCache::load(const DictionarySource* mainSource, const DictionarySource* shortSource,
+                                     std::int32_t options, const std::int32_t* sampleCounts, int charsetIndex,
+                                     TextReporter& report) {
     auto fresh = std::make_shared<Dictionary>();
     fresh->charsetIndex = charsetIndex;
     DictionaryFiles files;

@@ -64,7 +64,8 @@ void DictionaryCatalog::discover(const DictionarySet& set, CharsetTables& charse
     // The built-in names and the directory's others, in the byte order of
     // their names.
     std::vector<std::pair<std::string, DictionarySource>> listed;
-    for (const BuiltInDictionary& d : set.builtIn) listed.emplace_back(std::string(d.name), DictionarySource{std::string(d.name), &d});
+    for (const BuiltInDictionary& d : set.builtIn)
+        listed.emplace_back(std::string(d.name), DictionarySource{std::string(d.name), &d});
     for (std::string& found : set.directoryFiles()) {
         DictionarySource source{set.directory + found, nullptr};
         listed.emplace_back(std::move(found), std::move(source));

@@ -2,29 +2,27 @@
 // archives, names from standard input and the rules by which an existing
 // archive's header is accepted or rejected.
 #include <fcntl.h>
-#include <pty.h>
-#include <poll.h>
-
-#include <chrono>
 
 #include "cli/CliHelper.hpp"
+#include "cli/TerminalRun.hpp"
 
 namespace korvo::cli {
 namespace {
 
 const std::string kUsageBody =
     "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
-    "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store, -1 -2 -3 = faster "
-    "(uses 27, 34, 49 MiB)\n-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
+    "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store without compressing "
+    "(programs and text still transformed)\n-1 -2 -3 = faster (uses 27, 34, 49 MiB)\n"
+    "-4 -5 -6 -7 -8 -9 = smaller (uses 132, 239, 453, 881, 1737, 3449 MiB)\nlevel -4 is "
     "default\n\nTo extract or compare:\n  korvo archive  (extracts to stored names)\n\nTo view contents: "
     "korvo --list archive  or  more < archive\n\n"
     "Options come before the archive name, in any order; -- ends them:\n"
     "  --list           list the stored files and their sizes, decode nothing\n"
     "  --test           decode every stored file and write nothing\n"
-    "  --quiet          print errors only\n"
+    "  --quiet          print errors only (and what --list lists)\n"
     "  --directory DIR  extract or compare below DIR\n"
-    "  --help           this text\n"
-    "  --version        the version\n\n";
+    "  -h, --help       this text\n"
+    "  -V, --version    the version\n\n";
 
 const std::string kPrompt = "Enter names of files to compress, followed by blank line\n";
 
@@ -49,19 +47,23 @@ TEST(CommandLine, NoArgumentsPrintsUsageAndSucceeds) {
 }
 
 TEST(CommandLine, HelpPrintsUsageAndSucceeds) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"--help"});
-    EXPECT_EQ(r.code, 0);
-    expectUsage(r.out);
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    for (const char* option : {"--help", "-h"}) {
+        TempDir dir;
+        RunResult r = runKorvo(dir.path(), {option, "a.kv"});
+        EXPECT_EQ(r.code, 0) << option;
+        expectUsage(r.out);
+        EXPECT_TRUE(entriesOf(dir.path()).empty()) << option;
+    }
 }
 
 TEST(CommandLine, VersionPrintsNameAndVersion) {
-    TempDir dir;
-    RunResult r = runKorvo(dir.path(), {"--version"});
-    EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "korvo " KORVO_VERSION "\n");
-    EXPECT_TRUE(entriesOf(dir.path()).empty());
+    for (const char* option : {"--version", "-V"}) {
+        TempDir dir;
+        RunResult r = runKorvo(dir.path(), {option, "a.kv"});
+        EXPECT_EQ(r.code, 0) << option;
+        EXPECT_EQ(r.out, "korvo " KORVO_VERSION "\n") << option;
+        EXPECT_TRUE(entriesOf(dir.path()).empty()) << option;
+    }
 }
 
 TEST(CommandLine, LevelOptionWithoutArchivePrintsUsageAndFails) {
@@ -91,8 +93,9 @@ TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"});
 }
 
-// Only -0 .. -9 exactly are levels; the message shows the whole argument,
-// with bytes outside printable ASCII escaped.
+// Only -0 .. -9 exactly are levels, and an unknown long option is named as
+// one; the message shows the whole argument, with bytes outside printable
+// ASCII escaped.
 INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                          ::testing::Values(BadOptionCase{"-x", "Bad option -x (use -0 to -9)\n"},
                                            BadOptionCase{"-19", "Bad option -19 (use -0 to -9)\n"},
@@ -102,7 +105,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, BadOption,
                                            BadOptionCase{"-\x01", "Bad option -\\x01 (use -0 to -9)\n"},
                                            BadOptionCase{"-\xC3\xA9", "Bad option -\\xC3\\xA9 (use -0 to -9)\n"},
                                            BadOptionCase{"-a\\b", "Bad option -a\\\\b (use -0 to -9)\n"},
-                                           BadOptionCase{"--lsit", "Bad option --lsit (use -0 to -9)\n"}));
+                                           BadOptionCase{"-v", "Bad option -v (use -0 to -9)\n"},
+                                           BadOptionCase{"--lsit", "unknown option --lsit (see korvo --help)\n"},
+                                           BadOptionCase{"--list=x", "unknown option --list=x (see korvo --help)\n"},
+                                           BadOptionCase{"--h", "unknown option --h (see korvo --help)\n"},
+                                           BadOptionCase{"--\x1B", "unknown option --\\x1B (see korvo --help)\n"}));
 
 // A new archive stores at least one file: a run that names none, or whose
 // every name is left out, fails and leaves nothing in the directory, neither
@@ -121,7 +128,8 @@ TEST(CommandLine, NoArchiveWithoutAFileToStore) {
         {"an immediately empty input line", {"e.kv"}, "\n", noNames},
         {"an empty line at level 0", {"-0", "e.kv"}, "\n", noNames},
         {"an empty input", {"e.kv"}, "", noNames},
-        {"a missing file named", {"-0", "e.kv", "missing.tar"}, "", "missing.tar: No such file or directory\n" + noneLeft},
+        {"a missing file named", {"-0", "e.kv", "missing.tar"}, "",
+         "missing.tar: No such file or directory\n" + noneLeft},
         {"a missing file read", {"e.kv"}, "missing.tar\n", "missing.tar: No such file or directory\n" + noneLeft},
         {"a name not ended", {"e.kv"}, "f.tar", "f.tar: name not ended by a line feed, left out\n" + noneLeft},
     };
@@ -191,40 +199,10 @@ TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
     TempDir dir;
     writeFile(dir / "f.tar", "abc");
     const fs::path out = dir.sub("io") / "stdout";
-    std::vector<std::string> argv{KORVO_BINARY, "-0", "a.kv"};
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    std::fflush(nullptr);
-    int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0 || ::dup2(fd, 1) < 0 || ::chdir(dir.path().c_str()) != 0) ::_exit(125);
-        ::execv(cargs[0], cargs.data());
-        ::_exit(126);
-    }
-    ASSERT_GT(child, 0);
-    std::string terminal;
-    bool answered = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, 200) <= 0) continue;
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0) break;  // EIO once the child has closed the terminal
-        terminal.append(buffer, static_cast<std::size_t>(got));
-        if (!answered && terminal.find(kPrompt.substr(0, kPrompt.size() - 1)) != std::string::npos) {
-            ASSERT_EQ(::write(master, "f.tar\n\n", 8), 8);
-            answered = true;
-        }
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << terminal;
-    EXPECT_TRUE(answered) << terminal;
+    const RunResult r = runOnTerminal(dir.path(), {"-0", "a.kv"},
+                                      {out, kPrompt.substr(0, kPrompt.size() - 1), "f.tar\n\n"});
+    EXPECT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
     const std::string lines = readFile(out);
     EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
     EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4   \n");

@@ -1,51 +1,13 @@
 // The progress display: only on a terminal (a pseudo-terminal here), in place
 // at the end of the entry's line, silenced by --quiet; and the field it
 // draws.
-#include <pty.h>
-#include <poll.h>
-
-#include <chrono>
 #include <string_view>
 
-#include "cli/CliHelper.hpp"
 #include "cli/ProgressDisplay.hpp"
+#include "cli/TerminalRun.hpp"
 
 namespace korvo::cli {
 namespace {
-
-// Runs korvo in `directory` with a pseudo-terminal as its standard output
-// and returns everything the terminal received.
-RunResult runOnTerminal(const fs::path& directory, const std::vector<std::string>& args) {
-    std::vector<std::string> argv{KORVO_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) cargs.push_back(a.data());
-    cargs.push_back(nullptr);
-    std::fflush(nullptr);
-    int master = -1;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-    if (child == 0) {
-        if (::chdir(directory.c_str()) != 0) ::_exit(125);
-        ::execv(cargs[0], cargs.data());
-        ::_exit(126);
-    }
-    RunResult result;
-    if (child < 0) return result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    char buffer[4096];
-    while (std::chrono::steady_clock::now() < deadline) {
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, 1000) <= 0) continue;
-        const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got <= 0) break;  // EIO once the child has closed the terminal
-        result.out.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(master);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
 
 // Text of a few hundred kilobytes: long enough at -3 for several redraws.
 std::string longText() {

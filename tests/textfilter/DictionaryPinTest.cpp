@@ -70,7 +70,8 @@ TEST(DictionaryPin, TheBuiltInDictionariesAreTheShippedFiles) {
         EXPECT_EQ(cli::sha256(std::string(reinterpret_cast<const char*>(d.bytes.data()), d.bytes.size())), pin->second)
             << name << ": the built-in bytes differ from the shipped file";
     }
-    for (const auto& [name, hash] : kShippedDictionaries) EXPECT_TRUE(builtIn.count(name)) << name << " is not built in";
+    for (const auto& [name, hash] : kShippedDictionaries)
+        EXPECT_TRUE(builtIn.count(name)) << name << " is not built in";
 }
 
 }  // namespace
