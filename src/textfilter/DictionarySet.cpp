@@ -1,6 +1,10 @@
 #include "textfilter/DictionarySet.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/DirectorySearch.hpp"
+#include "platform/File.hpp"
 #include "platform/ExecutablePath.hpp"
 #include "textfilter/DictionaryName.hpp"
 
@@ -24,10 +28,24 @@ std::vector<std::string> DictionarySet::directoryFiles() const {
     return kept;
 }
 
+namespace {
+
+// Whether the file at `path` holds exactly `bytes`.
+bool holdsBytes(const std::string& path, std::span<const unsigned char> bytes) {
+    File file = File::open(path, "rb");
+    if (!file || file.size() != static_cast<std::int64_t>(bytes.size())) return false;
+    std::vector<unsigned char> held(bytes.size());
+    return file.read(held.data(), held.size()) == held.size() && std::equal(held.begin(), held.end(), bytes.begin());
+}
+
+}  // namespace
+
 std::vector<std::string> DictionarySet::shadowedFiles() const {
     std::vector<std::string> shadowed;
-    for (const std::string& found : findFiles(directory, std::string(kDictionaryPattern)))
-        if (findBuiltIn(catalogueName(found))) shadowed.push_back(directory + found);
+    for (const std::string& found : findFiles(directory, std::string(kDictionaryPattern))) {
+        const BuiltInDictionary* builtIn = findBuiltIn(catalogueName(found));
+        if (builtIn && !holdsBytes(directory + found, builtIn->bytes)) shadowed.push_back(directory + found);
+    }
     return shadowed;
 }
 

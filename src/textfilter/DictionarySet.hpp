@@ -25,8 +25,10 @@ struct DictionarySet {
     // The dictionary files of the directory, sorted by byte order, with
     // those under a built-in name left out.
     std::vector<std::string> directoryFiles() const;
-    // Those left out: the paths of the directory's files under a built-in
-    // name, which are never read.
+    // Those left out that matter: the paths of the directory's files under a
+    // built-in name that hold other bytes than the built-in one (a copy of
+    // it, as an earlier installation left beside the program, is not told).
+    // Neither kind is ever used.
     std::vector<std::string> shadowedFiles() const;
 };
 

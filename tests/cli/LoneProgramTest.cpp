@@ -3,7 +3,7 @@
 // TextFilter/ beside it does. A file beside the program under a built-in
 // name is never read (a notice says so), and a TextFilter/ directory still
 // adds a language that is not built in.
-#include <cstdlib>
+#include <algorithm>
 
 #include "DictionaryText.hpp"
 #include "cli/CliHelper.hpp"
@@ -27,27 +27,11 @@ fs::path programCopy(const TempDir& dir, const std::string& name,
     return home / "korvo";
 }
 
-// A run of `program` in `directory`, each argument quoted for the shell.
+// A run of `program` in `directory`.
 RunResult runProgram(const fs::path& program, const fs::path& directory, const std::vector<std::string>& args) {
-    const fs::path out = directory.parent_path() / (directory.filename().string() + ".out");
-    const fs::path err = directory.parent_path() / (directory.filename().string() + ".err");
-    std::string command = "cd '";
-    command += directory.string();
-    command += "' && '";
-    command += program.string();
-    command += "'";
-    for (const std::string& arg : args) {
-        command += " '";
-        command += arg;
-        command += "'";
-    }
-    command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-    const int status = std::system(command.c_str());
-    RunResult r;
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readFile(out);
-    r.err = readFile(err);
-    return r;
+    std::vector<std::string> argv{program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testing::ProcessRun(argv, testing::ProcessOptions{directory}).wait();
 }
 
 struct Language {
@@ -87,11 +71,9 @@ TEST(LoneProgram, WritesAndReadsTheArchivesOfTheProgramWithItsDictionaries) {
             ASSERT_EQ(made.code, 0) << made.err;
             EXPECT_NE(made.out.find("(text)"), std::string::npos) << made.out;
             const std::string expected[3] = {"", "", wrongNotice};
-            if (k == 1) {
-                EXPECT_EQ(std::count(made.err.begin(), made.err.end(), '\n'), 18) << made.err;
-            } else {
-                EXPECT_EQ(made.err, expected[k]);
-            }
+            // The shipped files beside the program are the built-in bytes:
+            // ignored without a word; the wrong ones are told.
+            EXPECT_EQ(made.err, expected[k]);
             archives[k] = readFile(work / archive);
         }
         EXPECT_EQ(archives[1], archives[0]) << "the program with the shipped files beside it";

@@ -20,13 +20,17 @@ std::span<const unsigned char> spanOf(const Bytes& bytes) { return {bytes.data()
 TEST(DictionarySet, CatalogueListsTheUnionAndSkipsFilesUnderBuiltInNames) {
     const Bytes b = dictionaryFile(1, {}, {"bee", "bees"});
     const Bytes d = dictionaryFile(1, {}, {"dee", "dees"});
-    const BuiltInDictionary builtIn[] = {{"tvx-b.dic", spanOf(b)}, {"tvx-d.dic", spanOf(d)}};
+    const Bytes e = dictionaryFile(1, {}, {"eel", "eels"});
+    const BuiltInDictionary builtIn[] = {{"tvx-b.dic", spanOf(b)}, {"tvx-d.dic", spanOf(d)}, {"tvx-e.dic", spanOf(e)}};
     ScratchDirectory dir;
     dir.write("tvx-a.dic", dictionaryFile(1, {}, {"ant", "ants"}));
     dir.write("tvx-c.dic", dictionaryFile(1, {}, {"cat", "cats"}));
     // Under built-in names (one in capitals): never read, whatever they hold.
     dir.write("tvx-B.dic", dictionaryFile(1, {}, {"wrong"}));
     dir.write("tvx-d.dic", dictionaryFile(1, {}, {"wrong"}));
+    // A copy of a built-in one (as an earlier installation left it): not
+    // read either, and nothing to tell.
+    dir.write("tvx-e.dic", e);
     const DictionarySet set{builtIn, dir.path()};
 
     EXPECT_EQ(set.directoryFiles(), (std::vector<std::string>{"tvx-a.dic", "tvx-c.dic"}));
@@ -38,7 +42,8 @@ TEST(DictionarySet, CatalogueListsTheUnionAndSkipsFilesUnderBuiltInNames) {
     charsets.clear();
     DictionaryCatalog catalog;
     catalog.discover(set, charsets);
-    EXPECT_EQ(catalog.names, (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic", "tvx-c.dic", "tvx-d.dic"}));
+    EXPECT_EQ(catalog.names,
+              (std::vector<std::string>{"tvx-a.dic", "tvx-b.dic", "tvx-c.dic", "tvx-d.dic", "tvx-e.dic"}));
     // Entry k owns the sample ids from 1500 k: "dee" is the built-in d's.
     const auto dee = catalog.sampleIndex.find("dee");
     ASSERT_NE(dee, catalog.sampleIndex.end());
