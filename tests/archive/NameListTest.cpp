@@ -7,6 +7,8 @@
 #include "RecordingArchiveReporter.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.hpp"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,9 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(NameList, WalkedFilesKeepWhereAndWhichFileTheyWere) {
-    std::string pattern = (fs::temp_directory_path() / "korvo-walk-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const testing::TempDir scratch("korvo-walk");
+    const fs::path root = scratch.path();
     fs::create_directories(root / "d" / "sub");
     fs::create_directories(root / "outside");
     std::ofstream(root / "d" / "a") << "a";
@@ -56,7 +57,6 @@ TEST(NameList, WalkedFilesKeepWhereAndWhichFileTheyWere) {
         EXPECT_EQ(input.walked->device, static_cast<std::uint64_t>(info.st_dev)) << input.path;
         EXPECT_EQ(input.walked->inode, static_cast<std::uint64_t>(info.st_ino)) << input.path;
     }
-    fs::remove_all(root);
 }
 
 }  // namespace

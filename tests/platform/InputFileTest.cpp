@@ -4,6 +4,8 @@
 #include "platform/InputFile.hpp"
 
 #include <gtest/gtest.h>
+
+#include "support/TempDir.hpp"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,9 +40,8 @@ class WalkedInput : public ::testing::TestWithParam<WalkedCase> {};
 
 TEST_P(WalkedInput, OpensOnlyTheFileTheWalkSaw) {
     const WalkedCase& c = GetParam();
-    std::string pattern = (fs::temp_directory_path() / "korvo-input-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path root = pattern;
+    const testing::TempDir scratch("korvo-input");
+    const fs::path root = scratch.path();
     fs::create_directories(root / "named" / "sub");
     fs::create_directories(root / "outside");
     std::ofstream(root / "named" / "sub" / "f") << "walked";
@@ -66,7 +67,6 @@ TEST_P(WalkedInput, OpensOnlyTheFileTheWalkSaw) {
     if (c.status == InputStatus::Failed) {
         EXPECT_EQ(error, c.error);
     }
-    fs::remove_all(root);
 }
 
 INSTANTIATE_TEST_SUITE_P(
