@@ -13,6 +13,7 @@
 #include "archive/NameList.hpp"
 #include "archive/StoredName.hpp"
 #include "archive/SystemError.hpp"
+#include "platform/CreationMask.hpp"
 #include "platform/InputFile.hpp"
 #include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
@@ -31,9 +32,7 @@ NewArchive createTemporaryArchive(const std::string& archiveName) {
         throw RunFailed{};
     }
     NewArchive created{path.data(), File()};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~creationMask());
     created.file = File::fromDescriptor(fd, "wb");
     if (!created.file) {
         reportSystemError(archiveName);
