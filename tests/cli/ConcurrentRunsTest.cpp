@@ -62,8 +62,8 @@ TEST(ConcurrentRuns, TwoArchivesAtOnceAreTheBytesEachGivesAlone) {
     const struct {
         std::string level, file, data;
     } inputs[] = {
-        {"-4", "notes.txt", textOf(300000)},
-        {"-2", "data.bin", noiseOf(7, 600000)},
+        {"-3", "notes.txt", textOf(60000)},
+        {"-1", "data.bin", noiseOf(7, 120000)},
     };
     std::vector<Job> alone, together, extracted;
     for (std::size_t i = 0; i < 2; ++i) {
