@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "archive/ArchiveReporter.hpp"
+#include "platform/CreationMask.hpp"
 #include "platform/RunFailed.hpp"
 #include "platform/TemporaryName.hpp"
 
@@ -22,9 +23,7 @@ NewArchive createTemporaryArchive(const std::string& archiveName, ArchiveReporte
         throw RunFailed{};
     }
     NewArchive created{path.data(), File()};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, 0666 & ~creationMask());
     created.file = File::fromDescriptor(fd, "wb");
     if (!created.file) {
         report.systemError(archiveName, errno);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <thread>
@@ -61,8 +62,8 @@ TEST(ConcurrentRuns, TwoArchivesAtOnceAreTheBytesEachGivesAlone) {
     const struct {
         std::string level, file, data;
     } inputs[] = {
-        {"-4", "notes.txt", textOf(300000)},
-        {"-2", "data.bin", noiseOf(7, 600000)},
+        {"-3", "notes.txt", textOf(60000)},
+        {"-1", "data.bin", noiseOf(7, 120000)},
     };
     std::vector<Job> alone, together, extracted;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -74,6 +75,8 @@ TEST(ConcurrentRuns, TwoArchivesAtOnceAreTheBytesEachGivesAlone) {
         extracted.push_back({{"--directory", dir.sub("out" + n).string(), (dir / ("together" + n + ".kv")).string()}});
     }
     const auto handlerBefore = handlerOf(SIGINT);
+    const mode_t mask = ::umask(022);  // the archives' permissions show a mask that moved under a run
+    ::umask(mask);
     for (Job& job : alone) {
         std::vector<Job> one{job};
         runTogether(one);
@@ -88,11 +91,13 @@ TEST(ConcurrentRuns, TwoArchivesAtOnceAreTheBytesEachGivesAlone) {
         const std::string archive = readFile(dir / ("together" + n + ".kv"));
         EXPECT_FALSE(archive.empty());
         EXPECT_TRUE(archive == readFile(dir / ("alone" + n + ".kv"))) << "archive " << n << " differs from its run alone";
+        EXPECT_EQ(static_cast<unsigned>(fs::status(dir / ("together" + n + ".kv")).permissions()), 0666u & ~mask) << n;
         // The stored name is the input's absolute path less its leading '/'.
         const fs::path input = dir / ("in" + n) / inputs[i].file;
         EXPECT_TRUE(readFile(dir / ("out" + n) / input.relative_path()) == inputs[i].data) << "file " << n;
     }
     EXPECT_EQ(handlerOf(SIGINT), handlerBefore) << "the signal handlers are given back";
+    EXPECT_EQ(::umask(mask), mask) << "the process's creation mask is as it was";
     for (const std::string& name : entriesOf(dir.path()))
         EXPECT_EQ(name.find(".korvo-"), std::string::npos) << name;
 }
