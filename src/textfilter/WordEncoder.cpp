@@ -45,16 +45,16 @@ int WordEncoder::requestRestart() {
 
 int WordEncoder::readChar() {
     int ch;
-    if (pushback_ == kTwoSpaces) {
-        pushback_ = 32;
-        ch = 32;
-    } else if (pushback_ == kInputEnd) {
-        pushback_ = 0;
-        inputEnded_ = true;
-        ch = -1;
-    } else if (pushback_ != 0) {
+    if (pushback_ != 0) {
         ch = pushback_;
         pushback_ = 0;
+        if (ch == kTwoSpaces) {
+            pushback_ = 32;
+            ch = 32;
+        } else if (ch == kInputEnd) {
+            inputEnded_ = true;
+            ch = -1;
+        }
     } else {
         ch = readInput();
         if ((options_ & OPTION_LF_SPACE_SWAP) && lastChar_ == 10) {
