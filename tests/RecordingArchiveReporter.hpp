@@ -10,11 +10,12 @@
 #include <cstdint>
 #include <string>
 
+#include "RecordingReporter.hpp"
 #include "archive/ArchiveReporter.hpp"
 
 namespace korvo::testing {
 
-class RecordingArchiveReporter : public ArchiveReporter {
+class RecordingArchiveReporter : public ArchiveReporter, public RecordedLines {
 public:
     void inputLeftOut(const std::string& path, const std::string& why) override {
         record("left out " + path + ": " + why);
@@ -55,17 +56,6 @@ public:
         record("trailing " + std::to_string(bytes));
     }
     void systemError(const std::string& name, int) override { record("system error " + name); }
-
-    // The lines so far, each ended by '\n'; taking them clears them.
-    std::string take() {
-        std::string lines;
-        lines.swap(lines_);
-        return lines;
-    }
-
-private:
-    void record(const std::string& line) { lines_ += line + "\n"; }
-    std::string lines_;
 };
 
 }  // namespace korvo::testing

@@ -14,19 +14,9 @@
 
 namespace korvo::testing {
 
-// Records the text transform's reports for any reporter interface that
-// includes them.
-template <class Interface>
-class RecordingReports : public Interface {
+// The lines a recording reporter has kept.
+class RecordedLines {
 public:
-    void corruptStream(CorruptPart part) override {
-        record(part == CorruptPart::LineBreakTail ? "corrupt tail" : "corrupt");
-    }
-    void codewordNotEnded() override { record("codeword not ended"); }
-    void dictionaryNotOpened(const std::string& path) override { record("no dictionary " + path); }
-    void charsetLinesDiffer(const std::string& path, int pair) override {
-        record("charset pair " + std::to_string(pair) + " of " + path);
-    }
     // The lines so far, each ended by '\n'; taking them clears them.
     std::string take() {
         std::string lines;
@@ -39,6 +29,21 @@ protected:
 
 private:
     std::string lines_;
+};
+
+// Records the text transform's reports for any reporter interface that
+// includes them.
+template <class Interface>
+class RecordingReports : public Interface, public RecordedLines {
+public:
+    void corruptStream(CorruptPart part) override {
+        record(part == CorruptPart::LineBreakTail ? "corrupt tail" : "corrupt");
+    }
+    void codewordNotEnded() override { record("codeword not ended"); }
+    void dictionaryNotOpened(const std::string& path) override { record("no dictionary " + path); }
+    void charsetLinesDiffer(const std::string& path, int pair) override {
+        record("charset pair " + std::to_string(pair) + " of " + path);
+    }
 };
 
 using RecordingTextReporter = RecordingReports<TextReporter>;

@@ -198,7 +198,7 @@ TEST(X86Filter, StreamCutShortExhaustsItsSource) {
     Bytes data(100, 0x90);
     put(data, 40, {0xE8, 0x10, 0x00, 0x00, 0x00});
     Bytes stream = transform(data).stream;
-    stream.resize(stream.size() - 3);
+    stream.erase(stream.end() - 3, stream.end());
     Context context;
     File file = fileWith(stream);
     FileSource source(file);
