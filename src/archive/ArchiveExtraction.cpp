@@ -5,6 +5,7 @@
 
 #include "archive/EntryAction.hpp"
 #include "archive/EntryFilters.hpp"
+#include "archive/MemberSelection.hpp"
 #include "archive/RunProgress.hpp"
 #include "coder/ArithmeticCoder.hpp"
 #include "filters/Filter.hpp"
@@ -99,11 +100,21 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
     return target.refusal.empty() ? problem : target.refusal;
 }
 
+// Decodes an entry that was not selected, saying nothing of it; false when
+// the body ends inside it.
+bool passOver(const EntryLine& entry, ArithmeticCoder& coder, const FilterContext& context) {
+    context.state.fileSize = entry.size;
+    File none;
+    const DecodeResult result = decodeEntry(EntryAction::Skip, none, entry.size, coder, context);
+    return result.complete && !coder.truncated();
+}
+
 }  // namespace
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& runContext, PendingFiles& pending, BodyProgress* progress) {
+                        BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
+                        ArithmeticCoder& coder, const FilterContext& runContext, PendingFiles& pending,
+                        BodyProgress* progress) {
     std::optional<RunProgress> run;
     if (progress) {
         const std::int64_t bodyStart = archive.tell();
@@ -114,9 +125,19 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
     BodySummary summary;
     std::int64_t trailing = 0;
     context.state.runBytes = 0;
-    for (const EntryLine& entry : entries) context.state.runBytes += entry.size;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t end = selection.end(entries);
+    for (std::size_t i = 0; i < end; ++i) context.state.runBytes += entries[i].size;
+    for (std::size_t i = 0; i < end; ++i) {
         const EntryLine& entry = entries[i];
+        const bool selected = selection.selects(entry.name);
+        if (!selected) {
+            if (!passOver(entry, coder, context)) {
+                reportTruncation(archiveName, entry.name);
+                summary.failed = true;
+                return summary;
+            }
+            continue;
+        }
         summary.total += entry.size;
         ++summary.entries;
         std::printf("%d\t%s: ", static_cast<int>(entry.size), printable(entry.name).c_str());
@@ -157,6 +178,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             summary.failed = true;
         }
     }
+    // Trailing data is seen only where the decoding reached the last entry.
     if (entries.empty()) trailing = trailingBytes(archive, coder);
     if (trailing > 0) {
         std::fflush(stdout);

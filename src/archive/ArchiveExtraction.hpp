@@ -21,6 +21,7 @@ class ArithmeticCoder;
 class BodyProgress;
 class PendingFiles;
 struct FilterContext;
+class MemberSelection;
 
 // `entries` are the archive's entry lines; the coder has been created on
 // `archive` at the start of the body. Stored names resolve below
@@ -29,9 +30,13 @@ struct FilterContext;
 // read where an intact body ends) as trailing data, and at levels 1..9 its
 // last entry is then not extracted: its last bytes may have been decoded
 // from those bytes. The temporary file of each extracted entry is registered
-// in `pending`. `progress` may be null.
+// in `pending`. `progress` may be null. Only the entries `selection`
+// selects are worked on and printed; the others before the last selected
+// one are decoded without a word, and decoding ends after that one (nothing
+// after it is examined, trailing data included).
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, ArithmeticCoder& coder,
-                        const FilterContext& context, PendingFiles& pending, BodyProgress* progress);
+                        BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
+                        ArithmeticCoder& coder, const FilterContext& context, PendingFiles& pending,
+                        BodyProgress* progress);
 
 }  // namespace korvo

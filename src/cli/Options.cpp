@@ -102,6 +102,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         options.fileNames.push_back(arg);
     }
+    if (options.mode == Options::Mode::Test && !options.fileNames.empty())
+        return refused("--test checks every entry of the archive: name no files after it\n");
     return options;
 }
 

@@ -1,6 +1,7 @@
 // The command line: options (a level and the long options, in any order,
 // ended by "--" or by the archive name), the archive name, then the files of
-// a new archive. An option after the archive name, or an archive name that
+// a new archive or the members of an existing one (none with --test, which
+// checks every entry). An option after the archive name, or an archive name that
 // begins with '-', is refused; "--" lets such names through.
 #pragma once
 

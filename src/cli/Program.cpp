@@ -18,6 +18,7 @@
 #include "archive/ArchiveListing.hpp"
 #include "archive/EntryFilters.hpp"
 #include "archive/HeaderReader.hpp"
+#include "archive/MemberSelection.hpp"
 #include "archive/SystemError.hpp"
 #include "cli/ConsoleReporter.hpp"
 #include "cli/NameInput.hpp"
@@ -62,12 +63,13 @@ void refuseArchive(const std::string& name, const char* why) {
 }
 
 // Whether the run may go on with the archive as it was found (`openError`:
-// errno of a failed open). An existing archive is never replaced, so files or
-// a level with it are refused; listing, testing and extracting elsewhere need
-// one; something there that cannot be read is never replaced either.
+// errno of a failed open). An existing archive is never replaced, so a level
+// with it is refused (names after it are its members); listing, testing and
+// extracting elsewhere need one; something there that cannot be read is
+// never replaced either.
 bool admitted(const Options& options, bool existing, int openError) {
     const std::string& name = options.archiveName;
-    if (existing && (options.levelGiven || !options.fileNames.empty())) {
+    if (existing && options.levelGiven) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
                      printable(name).c_str());
@@ -173,6 +175,17 @@ struct Progress {
     }
 };
 
+// Every member named that selects no entry is an error, said after the
+// others have been worked on; true when there was one.
+bool reportUnmatched(const MemberSelection& selection, const std::vector<EntryLine>& entries) {
+    const std::vector<std::string> missing = selection.unmatched(entries);
+    for (const std::string& member : missing) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: not in the archive\n", printable(member).c_str());
+    }
+    return !missing.empty();
+}
+
 void printTestResult(const std::string& name, const BodySummary& body) {
     if (!body.failed) {
         std::printf("%s: %d files, %lld bytes, decoded without error\n", printable(name).c_str(), body.entries,
@@ -250,9 +263,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name);
     else archive.seekEnd();
+    const MemberSelection members(existing ? options.fileNames : std::vector<std::string>{});
     if (options.mode == Options::Mode::List) {
-        listEntries(entries);
-        return 0;
+        std::vector<EntryLine> listed;
+        for (const EntryLine& entry : entries) {
+            if (members.selects(entry.name)) listed.push_back(entry);
+        }
+        listEntries(listed);
+        return reportUnmatched(members, entries) ? 1 : 0;
     }
     state.history.create(state.level);
     // Stored names are resolved below the current directory, or below the one
@@ -270,10 +288,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
                           state);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, extractionDirectory, coder, context, files.table,
-                                 progress.get())
+        existing ? extractBody(archive, name, entries, mode, members, extractionDirectory, coder, context,
+                               files.table, progress.get())
                  : codeBody(archive, created.entries, coder, context, progress.get());
 
+    const bool membersMissing = reportUnmatched(members, entries);
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
         progress.clear();
@@ -288,7 +307,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         files.archive.clear();
     }
     // An input left out or changed keeps the archive made of the others.
-    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
+    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged || membersMissing ? 1 : 0;
 }
 
 void reportOutOfMemory(int level) {
