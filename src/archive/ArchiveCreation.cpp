@@ -82,7 +82,7 @@ public:
             leftOut = true;
             return std::nullopt;
         }
-        const StoredName stored = storedNameFor(path);
+        const StoredName stored = storedNameFor(name.given);
         if (stored.shortened && !told_) {
             std::fflush(stdout);
             std::fprintf(stderr, "removing leading '/' and '..' from stored names\n");
@@ -108,10 +108,10 @@ private:
 }  // namespace
 
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& given, TextRun& text) {
+                         const std::vector<std::string>& given, TextRun& text, const InputChoice& choice) {
     File& file = archive.file;
     writeIdentification(file, levelChar);
-    ExpandedNames expanded = expandDirectories(given);
+    ExpandedNames expanded = expandDirectories(given, choice.below, choice.excluded);
     std::vector<InputName>& names = expanded.inputs;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.

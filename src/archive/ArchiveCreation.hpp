@@ -10,12 +10,20 @@
 #include <vector>
 
 #include "archive/EntryLine.hpp"
+#include "archive/ExclusionPatterns.hpp"
 #include "platform/File.hpp"
 #include "platform/InputFile.hpp"
 
 namespace korvo {
 
 class TextRun;
+
+// How the names of a new archive are taken: read below `below` (empty: the
+// current directory) and stored as given, those `excluded` matches left out.
+struct InputChoice {
+    std::string below;
+    ExclusionPatterns excluded;
+};
 
 // The pattern of the temporary name of a new archive; its length is that of
 // the temporary path.
@@ -55,6 +63,6 @@ struct NewHeader {
 // archive itself is never one of its files) in sortKey order, and the 0x1A.
 // Every input left out is reported on standard error.
 NewHeader writeNewHeader(NewArchive& archive, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& names, TextRun& text);
+                         const std::vector<std::string>& names, TextRun& text, const InputChoice& choice = {});
 
 }  // namespace korvo

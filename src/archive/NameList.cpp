@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 
+#include "archive/StoredName.hpp"
 #include "archive/SystemError.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
@@ -19,10 +20,26 @@ struct LeftOut {
     int emptyDirectories = 0;
 };
 
-// The directory being walked: `dir`, shown as `shown`, which is `below`
-// (empty for the named directory itself) relative to the named `root`.
-void expandInto(const DirectoryHandle& dir, const std::string& shown, const std::string& root,
-                const std::string& below, ExpandedNames& out, LeftOut& leftOut) {
+// What stays the same for a whole walk.
+struct Walk {
+    const ExclusionPatterns& excluded;
+    ExpandedNames& out;
+    LeftOut leftOut;
+};
+
+std::string withSlash(const std::string& path) { return path.back() == '/' ? path : path + "/"; }
+
+bool excludedPath(const ExclusionPatterns& excluded, const std::string& given) {
+    return excluded.excludes(storedNameFor(given).name);
+}
+
+// The directory being walked: `dir`, shown as `shown` and stored from
+// `given`, which is `below` (empty for the named directory itself) relative
+// to the named `root`.
+void expandInto(const DirectoryHandle& dir, const std::string& shown, const std::string& given,
+                const std::string& root, const std::string& below, Walk& walk) {
+    ExpandedNames& out = walk.out;
+    LeftOut& leftOut = walk.leftOut;
     std::vector<std::string> entries;
     if (!dir.readNames(entries)) {
         reportSystemError(shown);
@@ -31,9 +48,12 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
     }
     if (entries.empty()) ++leftOut.emptyDirectories;
     std::sort(entries.begin(), entries.end());
-    const std::string prefix = shown.back() == '/' ? shown : shown + "/";
+    const std::string prefix = withSlash(shown);
+    const std::string givenPrefix = withSlash(given);
     for (const std::string& entry : entries) {
         const std::string path = prefix + entry;
+        const std::string givenPath = givenPrefix + entry;
+        if (excludedPath(walk.excluded, givenPath)) continue;
         const std::string relative = below.empty() ? entry : below + "/" + entry;
         using Kind = DirectoryEntry::Kind;
         DirectoryEntry info;
@@ -45,7 +65,7 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
             // Opened without following a link: one that took its place since is left out as a link.
             const PathStatus opened = dir.openDirectory(entry, sub);
             if (opened == PathStatus::Ok) {
-                expandInto(sub, path, root, relative, out, leftOut);
+                expandInto(sub, path, givenPath, root, relative, walk);
             } else if (opened == PathStatus::SymbolicLink) {
                 ++leftOut.symbolicLinks;
             } else {
@@ -53,7 +73,7 @@ void expandInto(const DirectoryHandle& dir, const std::string& shown, const std:
                 out.leftOut = true;
             }
         } else if (info.kind == Kind::Regular) {
-            out.inputs.push_back({path, WalkedFile{root, relative, info.device, info.inode}});
+            out.inputs.push_back({path, WalkedFile{root, relative, info.device, info.inode}, givenPath});
         } else if (info.kind == Kind::SymbolicLink) {
             ++leftOut.symbolicLinks;
         } else {
@@ -83,13 +103,21 @@ void reportLeftOut(const LeftOut& leftOut) {
 
 }  // namespace
 
-ExpandedNames expandDirectories(const std::vector<std::string>& names) {
+std::string pathBelow(const std::string& directory, const std::string& name) {
+    if (directory.empty() || name.empty() || name.front() == '/') return name;
+    return withSlash(directory) + name;
+}
+
+ExpandedNames expandDirectories(const std::vector<std::string>& names, const std::string& below,
+                                const ExclusionPatterns& excluded) {
     ExpandedNames out;
-    LeftOut leftOut;
-    for (const std::string& name : names) {
+    Walk walk{excluded, out, {}};
+    for (const std::string& given : names) {
+        if (!given.empty() && excludedPath(excluded, given)) continue;
+        const std::string name = pathBelow(below, given);
         struct stat info;
         if (name.empty() || ::stat(name.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-            out.inputs.push_back({name, std::nullopt});
+            out.inputs.push_back({name, std::nullopt, given});
             continue;
         }
         // The named directory itself is opened as named, links followed.
@@ -99,9 +127,9 @@ ExpandedNames expandDirectories(const std::vector<std::string>& names) {
             out.leftOut = true;
             continue;
         }
-        expandInto(dir, name, name, "", out, leftOut);
+        expandInto(dir, name, given, name, "", walk);
     }
-    reportLeftOut(leftOut);
+    reportLeftOut(walk.leftOut);
     return out;
 }
 

@@ -69,6 +69,12 @@ void refuseArchive(const std::string& name, const char* why) {
 // never replaced either.
 bool admitted(const Options& options, bool existing, int openError) {
     const std::string& name = options.archiveName;
+    if (existing && (!options.excludes.empty() || options.nulNames)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s exists: --exclude and --null choose the files of a new archive\n",
+                     printable(name).c_str());
+        return false;
+    }
     if (existing && options.levelGiven) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
@@ -118,8 +124,10 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
 File createArchive(const Options& options, TextRun& text, PendingArchive& pending, std::string& temporaryPath,
                    NewHeader& header) {
     const std::string& name = options.archiveName;
+    // The names are read below --directory: it must be one before any is.
+    if (!options.directory.empty() && !DirectoryHandle::open(options.directory).isOpen()) failOn(options.directory);
     InputNames given{options.fileNames, false};
-    if (given.names.empty()) given = readNamesFromInput();
+    if (given.names.empty()) given = readNamesFromInput(options.nulNames ? NameEnd::Nul : NameEnd::LineFeed);
     if (given.names.empty() && !given.leftOut)
         refuseEmptyArchive(name, "no such archive, and no files named to create it");
     installSignalHandlers();
@@ -130,7 +138,8 @@ File createArchive(const Options& options, TextRun& text, PendingArchive& pendin
     NewArchive created = createTemporaryArchive(name);
     temporaryPath = created.temporaryPath;
     pending.set(temporaryPath);
-    header = writeNewHeader(created, name, options.level, given.names, text);
+    header = writeNewHeader(created, name, options.level, given.names, text,
+                            InputChoice{options.directory, ExclusionPatterns(options.excludes)});
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");

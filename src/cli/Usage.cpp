@@ -34,7 +34,9 @@ void printUsage() {
         "  --list           list the stored files and their sizes, decode nothing\n"
         "  --test           decode every stored file and write nothing\n"
         "  --quiet          print errors only\n"
-        "  --directory DIR  extract or compare below DIR\n"
+        "  --directory DIR  extract or compare below DIR; creating, read the names below DIR\n"
+        "  --exclude PAT    creating, leave out what matches the shell pattern PAT (repeatable)\n"
+        "  --null           creating, names on standard input end with NUL bytes\n"
         "  --help           this text\n"
         "  --version        the version\n\n",
         mebibytes(1), mebibytes(2), mebibytes(3), mebibytes(4), mebibytes(5), mebibytes(6), mebibytes(7),

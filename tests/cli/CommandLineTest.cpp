@@ -23,7 +23,9 @@ const std::string kUsageBody =
     "  --list           list the stored files and their sizes, decode nothing\n"
     "  --test           decode every stored file and write nothing\n"
     "  --quiet          print errors only\n"
-    "  --directory DIR  extract or compare below DIR\n"
+    "  --directory DIR  extract or compare below DIR; creating, read the names below DIR\n"
+    "  --exclude PAT    creating, leave out what matches the shell pattern PAT (repeatable)\n"
+    "  --null           creating, names on standard input end with NUL bytes\n"
     "  --help           this text\n"
     "  --version        the version\n\n";
 
