@@ -82,7 +82,7 @@ public:
             leftOut = true;
             return std::nullopt;
         }
-        const StoredName stored = storedNameFor(name.given);
+        const StoredName stored = storedNameFor(name.storedFrom());
         if (stored.shortened && !told_) {
             std::fflush(stdout);
             std::fprintf(stderr, "removing leading '/' and '..' from stored names\n");

@@ -29,7 +29,9 @@ namespace korvo {
 struct InputName {
     std::string path;
     std::optional<WalkedFile> walked;  // empty for a name given: opened as named
-    std::string given;
+    std::string given;                 // empty: the same as `path`
+
+    const std::string& storedFrom() const { return given.empty() ? path : given; }
 };
 
 struct ExpandedNames {

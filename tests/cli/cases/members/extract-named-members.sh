@@ -1,7 +1,8 @@
 # Names after an existing archive are its members: only those are extracted
 # (a directory name selects what is below it, not a name it merely begins),
 # nothing is said of the others, and a name not stored is an error after the
-# others are done.
+# others are done. The entries before a member are decoded silently, so
+# what is extracted after them holds the stored bytes.
 mkdir src out
 printf 'x bytes' > src/x.tar
 printf 'dx bytes' > src/dx.tar
@@ -12,6 +13,8 @@ printf 'deep' > src/d/e/f.tar
 korvo --list a.kv
 (cd out && korvo ../a.kv d/ | head -n -1)
 find out -type f | sort
+cmp src/d/one.tar out/d/one.tar
+cmp src/d/e/f.tar out/d/e/f.tar
 (cd out && korvo ../a.kv ./x.tar d/e/f.tar | head -n -1)
 (cd out && korvo ../a.kv nothing.tar d/e x.tar/ && echo "exit 0" || echo "exit $?") | grep -v ' -> '
 find out -type f | sort
