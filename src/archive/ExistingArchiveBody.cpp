@@ -5,6 +5,7 @@
 #include "archive/ArchiveReporter.hpp"
 #include "archive/EntryCoder.hpp"
 #include "archive/EntryDispatch.hpp"
+#include "archive/MemberSelection.hpp"
 #include "archive/RunProgress.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -81,11 +82,22 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
     return target.refusal.empty() ? problem : target.refusal;
 }
 
+// Decodes an entry that was not selected, saying nothing of it; false when
+// the body ends inside it.
+bool passOver(const EntryLine& entry, EntryCoder& coder, ArchiveReporter& report) {
+    File none;
+    const DecodeResult result = coder.decodeEntry(EntryAction::Skip, none, entry.size, report);
+    return result.complete && !coder.truncated();
+}
+
 }  // namespace
 
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& codingRun,
-                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress) {
+                        BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
+                        int level, const CodingRun& codingRun, ArchiveReporter& report, PendingFiles& pending,
+                        BodyProgress* progress) {
+    // The tables are set up for the whole body, as they were when it was
+    // written, whatever part of it is decoded.
     std::int64_t runBytes = 0;
     for (const EntryLine& entry : entries) runBytes += entry.size;
     ProgressRelay relay(codingRun.report, nullptr);
@@ -100,8 +112,18 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
     }
     BodySummary summary;
     std::int64_t trailing = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::size_t end = selection.end(entries);
+    for (std::size_t i = 0; i < end; ++i) {
         const EntryLine& entry = entries[i];
+        const bool selected = selection.selects(entry.name);
+        if (!selected) {
+            if (!passOver(entry, coder, report)) {
+                report.archiveTruncated(archiveName, entry.name);
+                summary.failed = true;
+                return summary;
+            }
+            continue;
+        }
         summary.total += entry.size;
         ++summary.entries;
         report.entryBegun(entry.size, entry.name);
@@ -141,6 +163,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             summary.failed = true;
         }
     }
+    // Trailing data is seen only where the decoding reached the last entry.
     if (entries.empty()) trailing = trailingBytes(archive, coder);
     if (trailing > 0) {
         report.trailingData(archiveName, trailing);

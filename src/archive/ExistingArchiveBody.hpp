@@ -20,6 +20,7 @@ namespace korvo {
 class ArchiveReporter;
 class BodyProgress;
 class PendingFiles;
+class MemberSelection;
 struct CodingRun;
 
 // `entries` are the archive's entry lines; the body, coded at `level`,
@@ -29,9 +30,13 @@ struct CodingRun;
 // read where an intact body ends) as trailing data, and at levels 1..9 its
 // last entry is then not extracted: its last bytes may have been decoded
 // from those bytes. The temporary file of each extracted entry is registered
-// in `pending`. `progress` may be null.
+// in `pending`. `progress` may be null. Only the entries `selection`
+// selects are worked on and printed; the others before the last selected
+// one are decoded without a word, and decoding ends after that one (nothing
+// after it is examined, trailing data included).
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
-                        BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& run,
-                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress);
+                        BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
+                        int level, const CodingRun& run, ArchiveReporter& report, PendingFiles& pending,
+                        BodyProgress* progress);
 
 }  // namespace korvo

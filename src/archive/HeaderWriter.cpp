@@ -84,7 +84,7 @@ public:
             leftOut = true;
             return std::nullopt;
         }
-        const StoredName stored = storedNameFor(path);
+        const StoredName stored = storedNameFor(name.storedFrom());
         if (stored.shortened && !told_) {
             report_.storedNamesShortened();
             told_ = true;
@@ -110,9 +110,10 @@ private:
 }  // namespace
 
 NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& given, TextRun& text, ArchiveReporter& report) {
+                         const std::vector<std::string>& given, TextRun& text, ArchiveReporter& report,
+                         const InputChoice& choice) {
     writeIdentification(file, levelChar);
-    ExpandedNames expanded = expandDirectories(given, report);
+    ExpandedNames expanded = expandDirectories(given, report, choice.below, choice.excluded);
     std::vector<InputName>& names = expanded.inputs;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "archive/EntryLine.hpp"
+#include "archive/ExclusionPatterns.hpp"
 #include "platform/File.hpp"
 #include "platform/InputFile.hpp"
 
@@ -32,6 +33,13 @@ bool storableName(const std::string& name, std::int64_t size);
 // reads as incomplete), the reporter told, and the run fails.
 void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total,
                      ArchiveReporter& report);
+
+// How the names of a new archive are taken: read below `below` (empty: the
+// current directory) and stored as given, those `excluded` matches left out.
+struct InputChoice {
+    std::string below;
+    ExclusionPatterns excluded;
+};
 
 // One entry of a new archive's header: its line (size and stored name) and
 // the path its file is read from (the stored name can differ: see
@@ -57,6 +65,7 @@ struct NewHeader {
 // sortKey order, and the 0x1A. Every input left out is reported; a failure
 // to write is reported under `archiveName` and the run fails.
 NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& names, TextRun& text, ArchiveReporter& report);
+                         const std::vector<std::string>& names, TextRun& text, ArchiveReporter& report,
+                         const InputChoice& choice = {});
 
 }  // namespace korvo

@@ -28,9 +28,43 @@ const char* misreadCause(const std::string& name) {
     return nullptr;
 }
 
+[[noreturn]] void inputFailed() {
+    reportSystemError("standard input");
+    throw RunFailed{};
+}
+
+// Names ended by NUL bytes, up to the end of the input; a byte the header
+// cannot hold is left to the check of every input.
+InputNames readNulEndedNames(File& stream) {
+    InputNames input;
+    WholeLine name{{}, LineStop::Newline};
+    bool tooLong = false;
+    for (;;) {
+        const int c = stream.getByte();
+        if (c != EOF && c != 0) {
+            if (name.text.size() < kMaxLineBytes) name.text.push_back(static_cast<char>(c));
+            else tooLong = true;
+            continue;
+        }
+        if (c == EOF && stream.readFailed()) inputFailed();
+        if (tooLong) {
+            name.end = LineStop::TooLong;
+            refuse(name, "name too long");
+            input.leftOut = true;
+        } else if (!name.text.empty()) {
+            input.names.push_back(name.text);
+        }
+        if (c == EOF) return input;
+        name.text.clear();
+        tooLong = false;
+    }
+}
+
 }  // namespace
 
-InputNames readNamesFromInput() {
+InputNames readNamesFromInput(NameEnd end) {
+    File stream = File::standardInput();
+    if (end == NameEnd::Nul) return readNulEndedNames(stream);
     // Asked for on a terminal only, and on standard error: a pipe of names
     // needs no prompt, and standard output stays the run's own.
     if (::isatty(STDIN_FILENO)) {
@@ -38,7 +72,6 @@ InputNames readNamesFromInput() {
         std::fprintf(stderr, "Enter names of files to compress, followed by blank line\n");
     }
     InputNames input;
-    File stream = File::standardInput();
     for (;;) {
         const WholeLine line = readWholeLine(stream, CarriageReturns::EndLineFeedOnly);
         if (line.end == LineStop::TooLong) {
@@ -46,10 +79,7 @@ InputNames readNamesFromInput() {
             input.leftOut = true;
             continue;
         }
-        if (line.end == LineStop::EndOfStream && stream.readFailed()) {
-            reportSystemError("standard input");
-            throw RunFailed{};
-        }
+        if (line.end == LineStop::EndOfStream && stream.readFailed()) inputFailed();
         if (line.end != LineStop::Newline) {
             if (!line.text.empty()) {
                 refuse(line, "name not ended by a line feed");

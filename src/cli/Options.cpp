@@ -1,6 +1,7 @@
 #include "cli/Options.hpp"
 
 #include <cstdio>
+#include <optional>
 
 namespace korvo {
 
@@ -17,6 +18,17 @@ bool isLevel(const std::string& argument) {
     return argument.size() == 2 && argument[0] == '-' && argument[1] >= '0' && argument[1] <= '9';
 }
 
+// The value of the option `name` at args[i], as "name VALUE" (advancing i)
+// or "name=VALUE"; nothing when args[i] is not that option or the value is
+// missing or empty.
+std::optional<std::string> valueOf(const std::vector<std::string>& args, std::size_t& i, const std::string& name) {
+    const std::string& arg = args[i];
+    if (arg == name && i + 1 < args.size() && !args[i + 1].empty()) return args[++i];
+    if (arg.size() > name.size() + 1 && arg.compare(0, name.size(), name) == 0 && arg[name.size()] == '=')
+        return arg.substr(name.size() + 1);
+    return std::nullopt;
+}
+
 // Takes the option at args[i] (advancing i past an option's value); false
 // when it is no option of korvo.
 bool takeOption(const std::vector<std::string>& args, std::size_t& i, Options& options) {
@@ -30,10 +42,12 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, Options& o
         options.mode = Options::Mode::Test;
     } else if (arg == "--quiet") {
         options.quiet = true;
-    } else if (arg == "--directory" && i + 1 < args.size() && !args[i + 1].empty()) {
-        options.directory = args[++i];
-    } else if (arg.rfind("--directory=", 0) == 0 && arg.size() > 12) {
-        options.directory = arg.substr(12);
+    } else if (arg == "--null") {
+        options.nulNames = true;
+    } else if (std::optional<std::string> directory = valueOf(args, i, "--directory")) {
+        options.directory = *directory;
+    } else if (std::optional<std::string> pattern = valueOf(args, i, "--exclude")) {
+        options.excludes.push_back(*pattern);
     } else {
         return false;
     }
@@ -81,6 +95,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         if (takeOption(args, i, options)) continue;
         if (arg == "--directory" || arg == "--directory=") return refused(arg + " needs the name of a directory\n");
+        if (arg == "--exclude" || arg == "--exclude=") return refused(arg + " needs a pattern\n");
         if (arg.rfind("--", 0) == 0) return refused("unknown option " + escapedArgument(arg) + " (see korvo --help)\n");
         return refused("Bad option " + escapedArgument(arg) + " (use -0 to -9)\n");
     }
@@ -103,6 +118,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         options.fileNames.push_back(arg);
     }
+    if (options.mode == Options::Mode::Test && !options.fileNames.empty())
+        return refused("--test checks every entry of the archive: name no files after it\n");
     return options;
 }
 

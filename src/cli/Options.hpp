@@ -1,6 +1,7 @@
 // The command line: options (a level and the long options, in any order,
 // ended by "--" or by the archive name), the archive name, then the files of
-// a new archive. An option after the archive name, or an archive name that
+// a new archive or the members of an existing one (none with --test, which
+// checks every entry). An option after the archive name, or an archive name that
 // begins with '-', is refused; "--" lets such names through.
 #pragma once
 
@@ -29,13 +30,16 @@ struct Options {
     char level = kDefaultLevel;  // the level character of a new archive
     bool levelGiven = false;
     bool quiet = false;     // errors and the listing asked for only: no notices, no per-file lines
-    std::string directory;  // where extraction and comparison work; empty: here
+    // Extraction and comparison work below it; a new archive's names are
+    // read below it and stored as given. Empty: here.
+    std::string directory;
+    std::vector<std::string> excludes;  // shell patterns of inputs a new archive leaves out
+    bool nulNames = false;              // names on standard input end with NUL bytes
     std::string archiveName;
     std::vector<std::string> fileNames;
 
-    // True when the archive must exist: listing, testing, or a directory to
-    // extract into.
-    bool needsExistingArchive() const { return mode != Mode::Default || !directory.empty(); }
+    // True when the archive must exist: listing or testing.
+    bool needsExistingArchive() const { return mode != Mode::Default; }
 };
 
 // Prints the reason of a refusal on standard error.

@@ -16,6 +16,7 @@
 #include "archive/ExistingArchiveBody.hpp"
 #include "archive/HeaderReader.hpp"
 #include "archive/HeaderWriter.hpp"
+#include "archive/MemberSelection.hpp"
 #include "archive/NewArchiveBody.hpp"
 #include "archive/TemporaryArchive.hpp"
 #include "cli/ArchiveListing.hpp"
@@ -61,12 +62,19 @@ void refuseArchive(const std::string& name, const char* why) {
 }
 
 // Whether the run may go on with the archive as it was found (`openError`:
-// errno of a failed open). An existing archive is never replaced, so files or
-// a level with it are refused; listing, testing and extracting elsewhere need
-// one; something there that cannot be read is never replaced either.
+// errno of a failed open). An existing archive is never replaced, so a level
+// with it is refused (names after it are its members); listing, testing and
+// extracting elsewhere need one; something there that cannot be read is
+// never replaced either.
 bool admitted(const Options& options, bool existing, int openError) {
     const std::string& name = options.archiveName;
-    if (existing && (options.levelGiven || !options.fileNames.empty())) {
+    if (existing && (!options.excludes.empty() || options.nulNames)) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s exists: --exclude and --null choose the files of a new archive\n",
+                     printable(name).c_str());
+        return false;
+    }
+    if (existing && options.levelGiven) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
                      printable(name).c_str());
@@ -116,8 +124,10 @@ File createArchive(const Options& options, TextRun& text, ConsoleReporter& repor
                    std::string& temporaryPath,
                    NewHeader& header) {
     const std::string& name = options.archiveName;
+    // The names are read below --directory: it must be one before any is.
+    if (!options.directory.empty() && !DirectoryHandle::open(options.directory).isOpen()) failOn(options.directory);
     InputNames given{options.fileNames, false};
-    if (given.names.empty()) given = readNamesFromInput();
+    if (given.names.empty()) given = readNamesFromInput(options.nulNames ? NameEnd::Nul : NameEnd::LineFeed);
     if (given.names.empty() && !given.leftOut)
         refuseEmptyArchive(name, "no such archive, and no files named to create it");
     installSignalHandlers();
@@ -128,7 +138,8 @@ File createArchive(const Options& options, TextRun& text, ConsoleReporter& repor
     NewArchive created = createTemporaryArchive(name, report);
     temporaryPath = created.temporaryPath;
     pending.set(temporaryPath);
-    header = writeNewHeader(created.file, name, options.level, given.names, text, report);
+    header = writeNewHeader(created.file, name, options.level, given.names, text, report,
+                            InputChoice{options.directory, ExclusionPatterns(options.excludes)});
     header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
     if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
     File archive = File::open(temporaryPath, "r+b");
@@ -172,6 +183,17 @@ struct Progress {
         if (display) display->clear();
     }
 };
+
+// Every member named that selects no entry is an error, said after the
+// others have been worked on; true when there was one.
+bool reportUnmatched(const MemberSelection& selection, const std::vector<EntryLine>& entries) {
+    const std::vector<std::string> missing = selection.unmatched(entries);
+    for (const std::string& member : missing) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s: not in the archive\n", printable(member).c_str());
+    }
+    return !missing.empty();
+}
 
 void printTestResult(const std::string& name, const BodySummary& body) {
     if (!body.failed) {
@@ -250,9 +272,14 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
+    const MemberSelection members(existing ? options.fileNames : std::vector<std::string>{});
     if (options.mode == Options::Mode::List) {
-        listEntries(entries);
-        return 0;
+        std::vector<EntryLine> listed;
+        for (const EntryLine& entry : entries) {
+            if (members.selects(entry.name)) listed.push_back(entry);
+        }
+        listEntries(listed);
+        return reportUnmatched(members, entries) ? 1 : 0;
     }
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
@@ -267,10 +294,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     Progress progress(options, mode, startTime);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, extractionDirectory, level, codingRun, report,
-                               files.table, progress.get())
+        existing ? extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
+                               report, files.table, progress.get())
                  : codeBody(archive, created.entries, level, codingRun, report, progress.get());
 
+    const bool membersMissing = reportUnmatched(members, entries);
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
         progress.clear();
@@ -285,7 +313,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         files.archive.clear();
     }
     // An input left out or changed keeps the archive made of the others.
-    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged ? 1 : 0;
+    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged || membersMissing ? 1 : 0;
 }
 
 void reportOutOfMemory(int level) {

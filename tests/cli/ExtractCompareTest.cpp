@@ -46,18 +46,23 @@ TEST_F(ExtractCompare, ExtractsIntoAnotherDirectory) {
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
 }
 
-// An existing archive is never replaced: named with files or a level it is
-// refused before anything is read or written.
-TEST_F(ExtractCompare, ExistingArchiveWithFilesOrALevelIsRefused) {
+// An existing archive is never replaced: named with a level it is refused
+// before anything is read or written; a file named after it is a member,
+// and one the archive does not store is an error that writes nothing.
+TEST_F(ExtractCompare, ExistingArchiveWithALevelIsRefusedAndAFileNamedIsAMember) {
     writeFile(out_ / "other.tar", "other");
     const std::string before = readFile(archive_);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{archive_, "other.tar"},
-                                                 std::vector<std::string>{"-6", archive_},
-                                                 std::vector<std::string>{"-6", archive_, "other.tar"}}) {
-        RunResult r = runKorvo(out_.path(), args);
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::string refusal = archive_ + " exists and is never replaced; give its name alone to extract or compare it\n";
+    for (const Case& c : {Case{{"-6", archive_}, refusal}, Case{{"-6", archive_, "other.tar"}, refusal},
+                          Case{{archive_, "other.tar"}, "other.tar: not in the archive\n"}}) {
+        RunResult r = runKorvo(out_.path(), c.args);
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, archive_ + " exists and is never replaced; give its name alone to extract or compare it\n");
+        EXPECT_EQ(perFileLines(r.out), "");
+        EXPECT_EQ(r.err, c.err);
         EXPECT_EQ(entriesOf(out_.path()), std::vector<std::string>{"other.tar"});
         EXPECT_EQ(readFile(archive_), before);
     }

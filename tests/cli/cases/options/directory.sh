@@ -1,5 +1,6 @@
-# --directory extracts (and then compares) below the directory given; it
-# needs an existing archive and an existing directory.
+# --directory extracts (and then compares) below the directory given, which
+# must exist; with a missing archive it is where the names of a new one are
+# read, and none are named here.
 mkdir src out
 echo data > src/f.tar
 (cd src && korvo -2 ../a.kv f.tar >/dev/null)

@@ -1,5 +1,6 @@
-# An existing archive named with files or a level is refused and left as it
-# was; nothing is extracted.
+# An existing archive named with a level is refused and left as it was; a
+# file named after it is a member, here one it does not store: nothing is
+# extracted.
 mkdir src
 echo data > src/f.tar
 (cd src && korvo -2 ../a.kv f.tar >/dev/null)
