@@ -20,8 +20,12 @@ public:
     static constexpr int kInputs = kContexts * ContextMap::kInputsPerContext;
 
     explicit RecordModel(CodingState& state);
-    // Called once per bit; adds this model's inputs to the mixer.
-    void mix(Mixer& mixer);
+    // At bit position 0, before any model's mix(): registers the byte's
+    // contexts, so that their buckets load while the other models register.
+    void setContexts();
+    // Called once per bit, after setContexts() at bit 0; adds this model's
+    // inputs to the mixer.
+    void mix(Mixer& mixer) { recordMap_.mix(mixer); }
 
     // Inspection, for tests.
     int recordLength() const { return recordLength_; }
