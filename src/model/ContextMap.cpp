@@ -50,18 +50,13 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       table_(buckets_.data()),
       bucketMask_(static_cast<std::uint32_t>(memoryBytes / 64 - 1)),
       contexts_(contexts),
-      slots_(state.memory, contexts),
-      bases_(state.memory, contexts),
-      hashes_(state.memory, contexts),
-      runs_(state.memory, contexts),
+      perContext_(state.memory, contexts),
       stateMapEntries_(state.memory, std::int64_t{256} * contexts),
       stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
       runMagnitudes_(runMagnitudeTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
-        slots_[i] = kFirstSlot;
-        bases_[i] = kFirstSlot;
-        runs_[i] = kFirstSlot + kRunRecord;
+        perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0};
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A context claims at most three new buckets a byte short of spelling
@@ -80,9 +75,10 @@ void ContextMap::leavePool() {
         return pool_->bucketOf(offset / 64) * 64 + offset % 64;
     };
     for (int i = 0; i < contexts_; ++i) {
-        if (slots_[i] != kNone) slots_[i] = moved(slots_[i]);
-        bases_[i] = moved(bases_[i]);
-        runs_[i] = moved(runs_[i]);
+        Tracked& c = perContext_[i];
+        if (c.slot != kNone) c.slot = moved(c.slot);
+        c.base = moved(c.base);
+        c.run = moved(c.run);
     }
     pool_.reset();
     table_ = table;
@@ -93,7 +89,7 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 }
 
 template <bool kPooled>
-std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
+__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
     std::uint32_t b = bucketNumber & bucketMask_;
     if (kPooled) b = pool_->slotOf(b);
     const std::uint32_t start = b * 64;
@@ -143,7 +139,11 @@ int ContextMap::mix(Mixer& mixer) {
     const int p = state_.bitPosition;
     int seen;
     if (p == 0 || p == 2 || p == 5) {
-        seen = pool_ ? mixAtLookup<true>(mixer) : mixAtLookup<false>(mixer);
+        if (p == 0) {
+            seen = pool_ ? mixAtLookup<true, true>(mixer) : mixAtLookup<false, true>(mixer);
+        } else {
+            seen = pool_ ? mixAtLookup<true, false>(mixer) : mixAtLookup<false, false>(mixer);
+        }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
         if (p == 7 && pool_ && pool_->freeSlots() < poolReserve()) leavePool();
@@ -200,10 +200,7 @@ inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, in
 struct InsideWalk {
     std::uint8_t* table;
     std::uint32_t bucketMask;
-    std::uint32_t* slots;
-    const std::uint32_t* bases;
-    const std::uint32_t* runs;
-    const std::uint32_t* hashes;
+    ContextMap::Tracked* tracked;
     std::uint16_t* entries;
     std::int32_t* contexts;
     const std::int16_t* runMagnitudes;
@@ -220,18 +217,19 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
-        std::uint32_t slot = w.slots[i];
+        ContextMap::Tracked& c = w.tracked[i];
+        std::uint32_t slot = c.slot;
         if (slot != ContextMap::kNone) updateState(w.table + slot, w.y, random);
-        const std::uint8_t* run = w.table + w.runs[i];
-        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : w.bases[i] + w.offset;
+        const std::uint8_t* run = w.table + c.run;
+        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : c.base + w.offset;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
             // bit): load both candidates while this bit is coded.
-            const std::uint32_t next = w.hashes[i] + static_cast<std::uint32_t>(w.c0) * 2u;
+            const std::uint32_t next = c.hash + static_cast<std::uint32_t>(w.c0) * 2u;
             __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
             __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
         }
-        w.slots[i] = slot;
+        c.slot = slot;
         const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
         const int q = stateMapStep(w.entries + std::size_t(i) * 256, w.contexts[i], w.y, s);
         writeInputs(in, run, w.p, w.c0, w.runMagnitudes, s, q);
@@ -250,11 +248,18 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int p = state_.bitPosition;
     const std::uint32_t offset = (p == 1 || p == 3 || p == 6) ? 1u + static_cast<std::uint32_t>(c0 & 1)
                                                               : 3u + static_cast<std::uint32_t>(c0 & 3);
-    const InsideWalk walk{table_,         bucketMask_,   slots_.data(),
-                          bases_.data(),  runs_.data(),  hashes_.data(),
-                          stateMapEntries_.data(), stateMapContexts_.get(), runMagnitudes_,
-                          mixer.nextInputs(), setCount_, state_.lastBit,
-                          c0,             p,             offset};
+    const InsideWalk walk{table_,
+                          bucketMask_,
+                          perContext_.data(),
+                          stateMapEntries_.data(),
+                          stateMapContexts_.get(),
+                          runMagnitudes_,
+                          mixer.nextInputs(),
+                          setCount_,
+                          state_.lastBit,
+                          c0,
+                          p,
+                          offset};
     if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
     if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
     return walkInsideSlots<true, false>(walk, state_.random);
@@ -264,34 +269,33 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
 // at bit 0 a context seen once before spells its one follower into the slots
 // of bits 5-0, and the run record of the previous byte's context learns the
 // byte just completed.
-template <bool kPooled>
+template <bool kPooled, bool kByteStart>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
     std::uint8_t* const table = table_;
-    std::uint32_t* const slots = slots_.data();
-    std::uint32_t* const bases = bases_.data();
-    std::uint32_t* const runs = runs_.data();
-    const std::uint32_t* const hashes = hashes_.data();
+    Tracked* const tracked = perContext_.data();
     std::uint16_t* const entries = stateMapEntries_.data();
     std::int32_t* const contexts = stateMapContexts_.get();
     const std::int16_t* const runMagnitudes = runMagnitudes_;
     LaggedRandom& random = state_.random;
     const int count = setCount_;
+    const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
-        std::uint32_t slot = slots[i];
+        Tracked& c = tracked[i];
+        std::uint32_t slot = c.slot;
         if (slot != kNone) updateState(table + slot, y, random);
 
-        if (p > 1 && table[runs[i]] == 0) {
+        if (!kByteStart && table[c.run] == 0) {
             slot = kNone;
         } else {
-            const std::uint32_t h = hashes[i];
+            const std::uint32_t h = c.hash;
             slot = lookupIn<kPooled>(h + static_cast<std::uint32_t>(c0), h >> 16);
-            bases[i] = slot;
-            if (p == 0) {
+            c.base = slot;
+            if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
                 if (fresh[kRunRecord] == kFollowedOnce) {
                     // The context has been followed by one byte exactly once:
@@ -308,8 +312,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     fresh[kSlotBytes - 1] = 0;
                 }
                 // The run record of the previous byte's context.
-                std::uint8_t* run = table + runs[i];
-                const int c1 = state_.byteBack(1);
+                std::uint8_t* run = table + c.run;
                 if (run[0] == 0) {
                     run[0] = kFollowedOnce;
                     run[1] = static_cast<std::uint8_t>(c1);
@@ -319,14 +322,14 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                 } else if (run[0] < 254) {
                     run[0] = static_cast<std::uint8_t>(run[0] + 2);
                 }
-                runs[i] = slot + kRunRecord;
+                c.run = slot + kRunRecord;
             }
         }
-        slots[i] = slot;
+        c.slot = slot;
 
         const int s = slot != kNone ? table[slot] : 0;
         const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
-        writeInputs(in, table + runs[i], p, c0, runMagnitudes, s, q);
+        writeInputs(in, table + c.run, p, c0, runMagnitudes, s, q);
         seen += s > 0;
     }
     return seen;

@@ -42,7 +42,7 @@ public:
     void setContext(std::uint32_t h) {
         int i = setCount_;
         const std::uint32_t f = finalise(h, static_cast<std::uint32_t>(i));
-        hashes_[i] = f;
+        perContext_[i].hash = f;
         // The first lookup of this context, in the next mix(), is at bucket
         // f + 1 (partial byte 1): start loading it now, so that the K misses
         // of a byte overlap instead of following one another.
@@ -64,13 +64,21 @@ public:
     int stateMapEntry(int i, int s) const { return stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)]; }
     std::uint32_t bucketCount() const { return bucketMask_ + 1; }
     int setCount() const { return setCount_; }
-    std::uint32_t contextHash(int i) const { return hashes_[i]; }
+    std::uint32_t contextHash(int i) const { return perContext_[i].hash; }
     // Offset in table() of the slot found by the last lookup of context i,
     // and of its run record (count, byte).
-    std::uint32_t slotBase(int i) const { return bases_[i]; }
-    std::uint32_t runRecord(int i) const { return runs_[i]; }
+    std::uint32_t slotBase(int i) const { return perContext_[i].base; }
+    std::uint32_t runRecord(int i) const { return perContext_[i].run; }
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-    std::uint32_t slotPointer(int i) const { return slots_[i]; }
+    // What the bit loops read and write of each context, side by side, so
+    // that a loop walks one array.
+    struct Tracked {
+        std::uint32_t slot;  // state byte the next bit updates, or kNone
+        std::uint32_t base;  // slot found by the last lookup
+        std::uint32_t run;   // run record of the context of this byte
+        std::uint32_t hash;  // finalised context hash of this byte
+    };
+    std::uint32_t slotPointer(int i) const { return perContext_[i].slot; }
 
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
@@ -95,13 +103,10 @@ private:
     std::uint8_t* table_;
     std::uint32_t bucketMask_;
     int contexts_;
-    ModelArray<std::uint32_t> slots_;   // state byte the next bit updates, or kNone
-    ModelArray<std::uint32_t> bases_;   // slot found by the last lookup
-    ModelArray<std::uint32_t> hashes_;  // finalised context hashes of this byte
-    ModelArray<std::uint32_t> runs_;    // run record of the context of this byte
+    ModelArray<Tracked> perContext_;
     // The bits of the coming byte that look a slot up (0, 2 and 5) and the
     // others, which step inside the slots found.
-    template <bool kPooled>
+    template <bool kPooled, bool kByteStart>
     int mixAtLookup(Mixer& mixer);
     int mixInsideSlots(Mixer& mixer);
 

@@ -14,27 +14,24 @@ std::int64_t IndirectModel::bookedBytes(int level) {
     return ContextMap::bookedBytes(levelSizes(level).indirectMapBytes, kContexts) + 4 * 256 + 2 * 65536;
 }
 
-void IndirectModel::mix(Mixer& mixer) {
+void IndirectModel::setContexts() {
     CodingState& s = state_;
-    if (s.bitPosition == 0) {
-        const auto b1 = static_cast<std::uint32_t>(s.byteBack(1));
-        const auto b2 = static_cast<std::uint32_t>(s.byteBack(2));
-        const auto b3 = static_cast<std::uint32_t>(s.byteBack(3));
-        follow1_[b2] = (follow1_[b2] << 8) | b1;
-        std::uint16_t& pair = follow2_[(b3 << 8) | b2];
-        pair = static_cast<std::uint16_t>(((pair & 0xFFu) << 8) | b1);
+    const auto b1 = static_cast<std::uint32_t>(s.byteBack(1));
+    const auto b2 = static_cast<std::uint32_t>(s.byteBack(2));
+    const auto b3 = static_cast<std::uint32_t>(s.byteBack(3));
+    follow1_[b2] = (follow1_[b2] << 8) | b1;
+    std::uint16_t& pair = follow2_[(b3 << 8) | b2];
+    pair = static_cast<std::uint16_t>(((pair & 0xFFu) << 8) | b1);
 
-        const std::uint32_t t = b1 | (follow1_[b1] << 8);
-        const std::uint32_t u = (b2 << 8) | b1 | (static_cast<std::uint32_t>(follow2_[(b2 << 8) | b1]) << 16);
-        std::uint32_t* c = contexts_;
-        c[0] = t & 0xFFFFu;
-        c[1] = t & 0xFFFFFFu;
-        c[2] = t;
-        c[3] = u & 0xFFFFFFu;
-        c[4] = u;
-        for (std::uint32_t context : contexts_) indirectMap_.setContext(context);
-    }
-    indirectMap_.mix(mixer);
+    const std::uint32_t t = b1 | (follow1_[b1] << 8);
+    const std::uint32_t u = (b2 << 8) | b1 | (static_cast<std::uint32_t>(follow2_[(b2 << 8) | b1]) << 16);
+    std::uint32_t* c = contexts_;
+    c[0] = t & 0xFFFFu;
+    c[1] = t & 0xFFFFFFu;
+    c[2] = t;
+    c[3] = u & 0xFFFFFFu;
+    c[4] = u;
+    for (std::uint32_t context : contexts_) indirectMap_.setContext(context);
 }
 
 }  // namespace korvo

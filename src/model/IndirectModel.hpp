@@ -22,8 +22,12 @@ public:
     explicit IndirectModel(CodingState& state);
     // What the model's tables book at `level`.
     static std::int64_t bookedBytes(int level);
-    // Called once per bit; adds this model's inputs to the mixer.
-    void mix(Mixer& mixer);
+    // At bit position 0, before any model's mix(): registers the byte's
+    // contexts, so that their buckets load while the other models register.
+    void setContexts();
+    // Called once per bit, after setContexts() at bit 0; adds this model's
+    // inputs to the mixer.
+    void mix(Mixer& mixer) { indirectMap_.mix(mixer); }
 
     // Inspection, for tests.
     std::uint32_t follow1(int byte) const { return follow1_[static_cast<std::size_t>(byte)]; }

@@ -159,34 +159,42 @@ int Predictor::orchestrate() {
         return mixer.predict();
     }
 
-    // General data.
+    // General data. At bit 0 every model registers its contexts before any
+    // map looks one up, so that the byte's bucket loads (one per context, a
+    // prefetch each) overlap across all the models instead of following
+    // each model's own lookups.
+    const bool allModels = s.level >= 4;  // levels 4 and above run every model
+    if (x86Stream && allModels && !x86_) x86_ = std::make_unique<X86Model>(s);
+    const bool bilevel = allModels && s.fileSize == kBilevelFileSize;
+    if (bilevel && !bilevel_) bilevel_ = std::make_unique<BilevelModel>(s);
     if (p == 0) {
         for (int k = 15; k >= 1; --k) orderHash_[k] = orderHash_[k - 1] * 257u + static_cast<std::uint32_t>(c1) + 1u;
         for (int k = 0; k <= 6; ++k) orderMap_->setContext(orderHash_[k]);
-        runMap1_->setContext(orderHash_[7]);
         orderMap_->setContext(orderHash_[8]);
+        orderMap_->setContext(orderHash_[14]);
+        if (allModels) {
+            sparse_->setContexts();
+            record_->setContexts();
+            word_->setContexts();
+            indirect_->setContexts();
+            if (x86Stream) x86_->setContexts();
+        }
+        runMap1_->setContext(orderHash_[7]);
         runMap2_->setContext(orderHash_[10]);
         runMap3_->setContext(orderHash_[12]);
-        orderMap_->setContext(orderHash_[14]);
     }
     const int order = std::min(orderMap_->mix(mixer), 7);
     runMap1_->mix(mixer);
     runMap2_->mix(mixer);
     runMap3_->mix(mixer);
 
-    if (s.level >= 4) {
+    if (allModels) {
         sparse_->mix(mixer);
         record_->mix(mixer);
         word_->mix(mixer);
         indirect_->mix(mixer);
-        if (x86Stream) {
-            if (!x86_) x86_ = std::make_unique<X86Model>(s);
-            x86_->mix(mixer);
-        }
-        if (s.fileSize == kBilevelFileSize) {
-            if (!bilevel_) bilevel_ = std::make_unique<BilevelModel>(s);
-            bilevel_->mix(mixer);
-        }
+        if (x86Stream) x86_->mix(mixer);
+        if (bilevel) bilevel_->mix(mixer);
     }
 
     const std::uint32_t last4 = s.lastBytes;

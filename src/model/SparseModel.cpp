@@ -13,27 +13,23 @@ std::int64_t SparseModel::bookedBytes(int level) {
     return ContextMap::bookedBytes(z.sparseMapBytes[0], kContexts) + ContextMap::bookedBytes(z.sparseMapBytes[1], kContexts);
 }
 
-void SparseModel::mix(Mixer& mixer) {
+void SparseModel::setContexts() {
     CodingState& s = state_;
-    if (s.bitPosition == 0) {
-        const std::uint32_t last = s.lastBytes;
-        std::uint32_t b[9];
-        for (std::uint32_t k = 1; k <= 8; ++k) b[k] = static_cast<std::uint32_t>(s.byteBack(k));
-        std::uint32_t* c = contexts_;
-        c[0] = last & 0x00FF00FFu;
-        c[1] = last & 0xFF0000FFu;
-        c[2] = (b[5] << 8) | b[1];
-        c[3] = (b[6] << 8) | b[1];
-        c[4] = last & 0x00FFFF00u;
-        c[5] = last & 0xFF00FF00u;
-        c[6] = (b[6] << 8) | b[3];
-        c[7] = (b[8] << 8) | b[4];
-        for (int k = 0; k < kContexts; ++k) c[kContexts + k] = b[k + 1];
-        for (int i = 0; i < kContexts; ++i) sparseMap1_.setContext(c[i]);
-        for (int i = kContexts; i < 2 * kContexts; ++i) sparseMap2_.setContext(c[i]);
-    }
-    sparseMap1_.mix(mixer);
-    sparseMap2_.mix(mixer);
+    const std::uint32_t last = s.lastBytes;
+    std::uint32_t b[9];
+    for (std::uint32_t k = 1; k <= 8; ++k) b[k] = static_cast<std::uint32_t>(s.byteBack(k));
+    std::uint32_t* c = contexts_;
+    c[0] = last & 0x00FF00FFu;
+    c[1] = last & 0xFF0000FFu;
+    c[2] = (b[5] << 8) | b[1];
+    c[3] = (b[6] << 8) | b[1];
+    c[4] = last & 0x00FFFF00u;
+    c[5] = last & 0xFF00FF00u;
+    c[6] = (b[6] << 8) | b[3];
+    c[7] = (b[8] << 8) | b[4];
+    for (int k = 0; k < kContexts; ++k) c[kContexts + k] = b[k + 1];
+    for (int i = 0; i < kContexts; ++i) sparseMap1_.setContext(c[i]);
+    for (int i = kContexts; i < 2 * kContexts; ++i) sparseMap2_.setContext(c[i]);
 }
 
 }  // namespace korvo

@@ -20,8 +20,15 @@ public:
     explicit SparseModel(CodingState& state);
     // What the model's tables book at `level`.
     static std::int64_t bookedBytes(int level);
-    // Called once per bit; adds this model's inputs to the mixer.
-    void mix(Mixer& mixer);
+    // At bit position 0, before any model's mix(): registers the byte's
+    // contexts, so that their buckets load while the other models register.
+    void setContexts();
+    // Called once per bit, after setContexts() at bit 0; adds this model's
+    // inputs to the mixer.
+    void mix(Mixer& mixer) {
+        sparseMap1_.mix(mixer);
+        sparseMap2_.mix(mixer);
+    }
 
     // Inspection, for tests: the contexts registered at the last byte
     // boundary, map 1 then map 2 (before the maps' finalisation).

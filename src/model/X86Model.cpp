@@ -28,13 +28,10 @@ std::uint32_t X86Model::instructionContext(const CodingState& s, int i, std::uin
     return prefix | (opcode << 4) | (modrm << 12) | (x << 20);
 }
 
-void X86Model::mix(Mixer& mixer) {
+void X86Model::setContexts() {
     CodingState& s = state_;
-    if (s.bitPosition == 0) {
-        const auto last = static_cast<std::uint32_t>(s.byteBack(1));
-        for (int i = 0; i < kContexts; ++i) x86Map_.setContext(instructionContext(s, i, i > 4 ? last : 0u));
-    }
-    x86Map_.mix(mixer);
+    const auto last = static_cast<std::uint32_t>(s.byteBack(1));
+    for (int i = 0; i < kContexts; ++i) x86Map_.setContext(instructionContext(s, i, i > 4 ? last : 0u));
 }
 
 }  // namespace korvo

@@ -1,7 +1,8 @@
 // CodingHarness: drives the models over chosen bytes, for tests.
 //
 // ModelDriver feeds bits to one model exactly as the predictor calls it on
-// its general path (state advanced, then the model mixes), so a test can
+// its general path (state advanced, at bit 0 the model's contexts set, then
+// the model mixes), so a test can
 // inspect the model's contexts at every byte boundary. codeRoundTrip codes
 // pieces of bytes through a body coder (the arithmetic coder and the full
 // predictor) into a temporary file and decodes them again with a fresh one.
@@ -33,6 +34,9 @@ public:
     int bit(int y) {
         state.lastBit = y;
         state.advance();
+        if constexpr (requires { model->setContexts(); }) {
+            if (state.bitPosition == 0) model->setContexts();
+        }
         model->mix(mixer);
         const int added = mixer.inputCount();
         mixer.discard();
