@@ -48,7 +48,15 @@ void giveBackSignalHandlers() {
 }
 
 void installSignalHandlers() {
-    for (const int signal : kTerminatingSignals) std::signal(signal, onTerminatingSignal);
+    for (const int signal : kTerminatingSignals) {
+        // A signal ignored from the start (nohup's SIGHUP) stays ignored, and
+        // one a host process handles (a fuzzing harness's SIGALRM, a test
+        // runner's) keeps its handler: only the default action is replaced.
+        struct sigaction current;
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(signal, onTerminatingSignal);
+    }
 }
 
 void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

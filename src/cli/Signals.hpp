@@ -14,7 +14,9 @@ namespace korvo {
 // and giveBack at its end.
 void keepSignalHandlers();
 void giveBackSignalHandlers();
-// Installs the handler of every terminating signal.
+// Installs the handler of every terminating signal whose action is the
+// default one: a signal ignored when korvo started (nohup) stays ignored, and
+// one that a process running korvo inside it handles keeps its handler.
 void installSignalHandlers();
 // Past a file-size limit a write fails with EFBIG and is reported like any
 // other write error, instead of SIGXFSZ ending the run.

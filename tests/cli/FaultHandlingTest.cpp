@@ -242,6 +242,26 @@ TEST_P(Interruption, LeavesNeitherArchiveNorTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, Interruption, kTerminatingSignals, signalName);
 
+// A signal ignored when korvo starts (nohup's SIGHUP) stays ignored: the run
+// goes on to its end and the archive is made.
+TEST(IgnoredSignal, StaysIgnoredAndTheRunCompletes) {
+    TempDir src;
+    writeFile(src / "big.bin", randomBytes(12, 4 << 20));
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    LimitedRun run(src.path(), {"-1", "a.kv", "big.bin"});  // inherits the ignored SIGHUP
+    ::sigaction(SIGHUP, &before, nullptr);
+    const auto end = std::chrono::steady_clock::now() + 300s;
+    while (!bodyBeingWritten(src.path(), "a.kv") && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(bodyBeingWritten(src.path(), "a.kv"));
+    run.signal(SIGHUP);
+    const RunResult r = run.wait(300s);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(entriesOf(src.path()), (std::vector<std::string>{"a.kv", "big.bin"}));
+}
+
 // A body that ends early: decoding stops at the entry it ends in, that entry
 // is reported once on standard error, and the run ends with exit code 1,
 // also when the header claims far more data than any body could hold.
