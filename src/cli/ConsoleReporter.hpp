@@ -4,6 +4,7 @@
 #pragma once
 
 #include "archive/ArchiveReporter.hpp"
+#include "cli/ProgressDisplay.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/ImageNotice.hpp"
 
@@ -50,8 +51,17 @@ public:
     void transformMisread(int type, std::int64_t read, std::int64_t written) override;
     void imageFound(ImageKind kind, int width, int height, int samples) override;
 
+    // The progress display whose field is erased before anything is written
+    // over it (nullptr: none shown).
+    void showProgressOn(ProgressDisplay* display) { display_ = display; }
+
 private:
+    // Standard error, with the program's prefix; standard output.
+    [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
+    [[gnu::format(printf, 2, 3)]] void out(const char* format, ...);
+
     bool quiet_;
+    ProgressDisplay* display_ = nullptr;
 };
 
 }  // namespace korvo

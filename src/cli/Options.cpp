@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "cli/Diagnostic.hpp"
+
 namespace korvo {
 
 namespace {
 
 Options refused(const std::string& message) {
-    std::fputs(message.c_str(), stderr);
+    diagnostic("%s", message.c_str());
     Options options;
     options.request = Options::Request::Refused;
     return options;
