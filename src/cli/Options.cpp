@@ -28,6 +28,8 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, Options& o
         options.levelGiven = true;
     } else if (arg == "--list") {
         options.mode = Options::Mode::List;
+    } else if (arg == "--long") {
+        options.longListing = true;
     } else if (arg == "--test") {
         options.mode = Options::Mode::Test;
     } else if (arg == "--quiet") {
@@ -86,6 +88,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (arg.rfind("--", 0) == 0) return refused("unknown option " + escapedArgument(arg) + " (see korvo --help)\n");
         return refused("Bad option " + escapedArgument(arg) + " (use -0 to -9)\n");
     }
+    if (options.longListing && options.mode != Options::Mode::List) return refused("--long goes with --list\n");
     if (i == args.size()) {
         // Nothing to work on: the usage text, and a failure when options came.
         options.request = Options::Request::Usage;

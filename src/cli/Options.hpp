@@ -28,6 +28,7 @@ struct Options {
     Mode mode = Mode::Default;
     char level = kDefaultLevel;  // the level character of a new archive
     bool levelGiven = false;
+    bool longListing = false;  // --long: the listing as a table with a total line
     bool quiet = false;     // errors and the listing asked for only: no notices, no per-file lines
     std::string directory;  // where extraction and comparison work; empty: here
     std::string archiveName;

@@ -260,7 +260,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
     if (options.mode == Options::Mode::List) {
-        listEntries(entries);
+        if (options.longListing) std::fputs(longListing(entries, {archiveSize, level}).c_str(), stdout);
+        else listEntries(entries);
         return 0;
     }
     // Stored names are resolved below the current directory, or below the one

@@ -18,6 +18,7 @@ const std::string kUsageBody =
     "korvo --list archive  or  more < archive\n\n"
     "Options come before the archive name, in any order; -- ends them:\n"
     "  --list           list the stored files and their sizes, decode nothing\n"
+    "  --long           with --list: a table, then files, bytes, ratio and level\n"
     "  --test           decode every stored file and write nothing\n"
     "  --quiet          print errors only (and what --list lists)\n"
     "  --directory DIR  extract or compare below DIR\n"
