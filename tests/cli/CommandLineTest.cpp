@@ -203,7 +203,7 @@ TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
     const RunResult r = runOnTerminal(dir.path(), {"-0", "a.kv"},
                                       {out, kPrompt.substr(0, kPrompt.size() - 1), "f.tar\n\n"});
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find(kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("korvo: " + kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
     const std::string lines = readFile(out);
     EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
     EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4\n");
