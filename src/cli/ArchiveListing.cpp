@@ -35,8 +35,9 @@ std::string totalLine(const std::vector<EntryLine>& entries, const ArchiveFacts&
     char ratio[32] = "-";
     if (stored > 0) std::snprintf(ratio, sizeof ratio, "%.3f", double(archiveBytes) / double(stored));
     char line[256];
-    std::snprintf(line, sizeof line, "%lld file%s, %lld byte%s stored, %lld archive byte%s, ratio %s, level %d\n", files,
-                  plural(files), stored, plural(stored), archiveBytes, plural(archiveBytes), ratio, archive.level);
+    std::snprintf(line, sizeof line, "%lld file%s, %lld byte%s stored, %lld archive byte%s, ratio %s, level %d\n",
+                  files, plural(files), stored, plural(stored), archiveBytes, plural(archiveBytes), ratio,
+                  archive.level);
     return line;
 }
 

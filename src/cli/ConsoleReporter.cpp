@@ -144,7 +144,7 @@ void ConsoleReporter::charsetLinesDiffer(const std::string& path, int pair) {
         out("Bad the first charset in %s (the 2nd and the 3rd line length are different)\n", path.c_str());
     } else {
         out("Bad the second charset in %s (the %dth and the %dth line length are different)\n", path.c_str(),
-                    2 * pair + 2, 2 * pair + 3);
+            2 * pair + 2, 2 * pair + 3);
     }
 }
 

@@ -1,6 +1,8 @@
 // ConsoleReporter: the command line's texts for what the engine reports, on
 // the streams the program has always used. A message on standard error
-// comes after everything printed on standard output before it.
+// comes after everything printed on standard output before it, after the
+// program's name (see diagnostic); the progress field is erased before
+// either stream is written over it.
 #pragma once
 
 #include "archive/ArchiveReporter.hpp"

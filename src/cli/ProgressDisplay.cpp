@@ -50,8 +50,10 @@ void ProgressDisplay::reached(std::int64_t done, std::int64_t total) {
 void ProgressDisplay::clear() {
     if (!shown_) return;
     const int prefix = static_cast<int>(sizeof kDiagnosticPrefix - 1);
-    if (place_ == Place::EndOfLine) std::fprintf(out_, "%*s%s", kFieldWidth, "", std::string(kFieldWidth, '\b').c_str());
-    else std::fprintf(out_, "\r%*s\r", prefix + kFieldWidth, "");
+    if (place_ == Place::EndOfLine)
+        std::fprintf(out_, "%*s%s", kFieldWidth, "", std::string(kFieldWidth, '\b').c_str());
+    else
+        std::fprintf(out_, "\r%*s\r", prefix + kFieldWidth, "");
     std::fflush(out_);
     shown_ = false;
 }

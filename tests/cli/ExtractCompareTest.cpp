@@ -57,7 +57,8 @@ TEST_F(ExtractCompare, ExistingArchiveWithFilesOrALevelIsRefused) {
         RunResult r = runKorvo(out_.path(), args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, diagnostics(archive_ + " exists and is never replaced; give its name alone to extract or compare it\n"));
+        EXPECT_EQ(r.err, diagnostics(archive_ +
+                                     " exists and is never replaced; give its name alone to extract or compare it\n"));
         EXPECT_EQ(entriesOf(out_.path()), std::vector<std::string>{"other.tar"});
         EXPECT_EQ(readFile(archive_), before);
     }
@@ -216,7 +217,8 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, diagnostics((src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n"));
+    EXPECT_EQ(r.err,
+              diagnostics((src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n"));
     EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped\n");
     EXPECT_EQ(readFile(name), "changed");
 }
