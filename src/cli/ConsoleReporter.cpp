@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "cli/Diagnostic.hpp"
+#include "cli/Plural.hpp"
 #include "cli/SystemError.hpp"
 #include "model/SegmentType.hpp"
 #include "platform/File.hpp"
@@ -12,24 +14,29 @@ namespace korvo {
 
 namespace {
 
-// A line on standard error, after what standard output holds so far.
-[[gnu::format(printf, 1, 2)]] void error(const char* format, ...) {
-    std::fflush(stdout);
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(stderr, format, arguments);
-    va_end(arguments);
-}
-
 const char* segmentName(int type) {
     if (type == segmentCode(SegmentType::X86)) return "x86";
     if (type == segmentCode(SegmentType::PureText)) return "text";
     return "binary+text";
 }
 
-const char* plural(int count) { return count == 1 ? "" : "s"; }
-
 }  // namespace
+
+void ConsoleReporter::error(const char* format, ...) {
+    if (display_) display_->clear();
+    std::va_list arguments;
+    va_start(arguments, format);
+    diagnosticList(format, arguments);
+    va_end(arguments);
+}
+
+void ConsoleReporter::out(const char* format, ...) {
+    if (display_) display_->beforeOutput();
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+}
 
 void ConsoleReporter::inputLeftOut(const std::string& path, const std::string& why) {
     error("%s: %s, left out\n", printable(path).c_str(), why.c_str());
@@ -65,37 +72,37 @@ void ConsoleReporter::inputNotArchived(const std::string& path) {
 }
 
 void ConsoleReporter::entryBegun(std::int64_t size, const std::string& name) {
-    std::printf("%d\t%s: ", static_cast<int>(size), printable(name).c_str());
+    out("%d\t%s: ", static_cast<int>(size), printable(name).c_str());
 }
 
 void ConsoleReporter::transformAccepted(std::int64_t length, int type) {
-    std::printf("-> %d (%s) ", static_cast<int>(length), segmentName(type));
+    out("-> %d (%s) ", static_cast<int>(length), segmentName(type));
 }
 
 void ConsoleReporter::entryCompressed(std::int64_t growth) {
-    std::printf(" -> %4lld   \n", static_cast<long long>(growth));
+    out(" -> %4lld\n", static_cast<long long>(growth));
 }
 
-void ConsoleReporter::entryExtracted() { std::printf("extracted  \n"); }
+void ConsoleReporter::entryExtracted() { out("extracted\n"); }
 
-void ConsoleReporter::entryIdentical() { std::printf("identical  \n"); }
+void ConsoleReporter::entryIdentical() { out("identical\n"); }
 
 void ConsoleReporter::entryDiffers(const EntryDifference& difference) {
-    std::printf("%s\n", differenceText(difference).c_str());
+    out("%s\n", differenceText(difference).c_str());
 }
 
-void ConsoleReporter::entryFileLonger() { std::printf("file is longer\n"); }
+void ConsoleReporter::entryFileLonger() { out("file is longer\n"); }
 
-void ConsoleReporter::entrySkipped() { std::printf("skipped    \n"); }
+void ConsoleReporter::entrySkipped() { out("skipped\n"); }
 
-void ConsoleReporter::entryNotCompared(const std::string& why) { std::printf("not compared: %s\n", why.c_str()); }
+void ConsoleReporter::entryNotCompared(const std::string& why) { out("not compared: %s\n", why.c_str()); }
 
 void ConsoleReporter::entryNotExtracted(const std::string& why) {
-    if (why.empty()) std::printf("not extracted\n");
-    else std::printf("not extracted: %s\n", why.c_str());
+    if (why.empty()) out("not extracted\n");
+    else out("not extracted: %s\n", why.c_str());
 }
 
-void ConsoleReporter::entryTruncated() { std::printf("truncated  \n"); }
+void ConsoleReporter::entryTruncated() { out("truncated\n"); }
 
 void ConsoleReporter::entryFailed(const std::string& archive, const std::string& name, const std::string& outcome) {
     error("%s: %s: %s\n", printable(archive).c_str(), printable(name).c_str(), outcome.c_str());
@@ -119,25 +126,25 @@ void ConsoleReporter::archiveTruncated(const std::string& archive, const std::st
 
 void ConsoleReporter::trailingData(const std::string& archive, std::int64_t bytes) {
     error("Archive %s has %lld byte%s of trailing data\n", printable(archive).c_str(), static_cast<long long>(bytes),
-          bytes == 1 ? "" : "s");
+          plural(bytes));
 }
 
 void ConsoleReporter::corruptStream(CorruptPart part) {
-    std::printf(part == CorruptPart::LineBreakTail ? "File is corrupted! (RangeCoder)\n" : "File is corrupted!\n");
+    out(part == CorruptPart::LineBreakTail ? "File is corrupted! (RangeCoder)\n" : "File is corrupted!\n");
 }
 
-void ConsoleReporter::codewordNotEnded() { std::printf("error\n"); }
+void ConsoleReporter::codewordNotEnded() { out("error\n"); }
 
 void ConsoleReporter::dictionaryNotOpened(const std::string& path) {
-    std::printf("Can't open dictionary %s\n", path.c_str());
+    out("Can't open dictionary %s\n", path.c_str());
 }
 
 void ConsoleReporter::charsetLinesDiffer(const std::string& path, int pair) {
     if (pair == 0) {
-        std::printf("Bad the first charset in %s (the 2nd and the 3rd line length are different)\n", path.c_str());
+        out("Bad the first charset in %s (the 2nd and the 3rd line length are different)\n", path.c_str());
     } else {
-        std::printf("Bad the second charset in %s (the %dth and the %dth line length are different)\n", path.c_str(),
-                    2 * pair + 2, 2 * pair + 3);
+        out("Bad the second charset in %s (the %dth and the %dth line length are different)\n", path.c_str(),
+            2 * pair + 2, 2 * pair + 3);
     }
 }
 
@@ -145,26 +152,30 @@ void ConsoleReporter::charsetLinesDiffer(const std::string& path, int pair) {
 // layer, which shows it on a terminal only; nothing prints them here.
 void ConsoleReporter::progress(std::int64_t) {}
 
-void ConsoleReporter::systemError(const std::string& name, int error) { reportSystemError(name, error); }
+void ConsoleReporter::systemError(const std::string& name, int error) {
+    if (display_) display_->clear();
+    reportSystemError(name, error);
+}
 
 void ConsoleReporter::transformDiffers(int type, std::int64_t position, int original, int decoded) {
-    std::printf("filter %d failed at %d: %d -> %d, skipping\n", type, static_cast<int>(position), original, decoded);
+    out("filter %d failed at %d: %d -> %d, skipping\n", type, static_cast<int>(position), original, decoded);
 }
 
 void ConsoleReporter::transformMisread(int type, std::int64_t read, std::int64_t written) {
-    std::printf("filter %d reads %d/%d bytes, skipping\n", type, static_cast<int>(read), static_cast<int>(written));
+    out("filter %d reads %d/%d byte%s, skipping\n", type, static_cast<int>(read), static_cast<int>(written),
+        plural(written));
 }
 
 void ConsoleReporter::imageFound(ImageKind kind, int width, int height, int samples) {
     switch (kind) {
     case ImageKind::Bmp:
-        std::printf("BMP %dx%d ", width, height);
+        out("BMP %dx%d ", width, height);
         break;
     case ImageKind::Tiff:
-        std::printf("TIFF %dx%dx%d ", width, height, samples);
+        out("TIFF %dx%dx%d ", width, height, samples);
         break;
     case ImageKind::Jpeg:
-        std::printf("JPEG %dx%d ", width, height);
+        out("JPEG %dx%d ", width, height);
         break;
     }
 }

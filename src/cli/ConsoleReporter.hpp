@@ -1,9 +1,12 @@
 // ConsoleReporter: the command line's texts for what the engine reports, on
 // the streams the program has always used. A message on standard error
-// comes after everything printed on standard output before it.
+// comes after everything printed on standard output before it, after the
+// program's name (see diagnostic); the progress field is erased before
+// either stream is written over it.
 #pragma once
 
 #include "archive/ArchiveReporter.hpp"
+#include "cli/ProgressDisplay.hpp"
 #include "filters/FilterReporter.hpp"
 #include "model/ImageNotice.hpp"
 
@@ -50,8 +53,17 @@ public:
     void transformMisread(int type, std::int64_t read, std::int64_t written) override;
     void imageFound(ImageKind kind, int width, int height, int samples) override;
 
+    // The progress display whose field is erased before anything is written
+    // over it (nullptr: none shown).
+    void showProgressOn(ProgressDisplay* display) { display_ = display; }
+
 private:
+    // Standard error, with the program's prefix; standard output.
+    [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
+    [[gnu::format(printf, 2, 3)]] void out(const char* format, ...);
+
     bool quiet_;
+    ProgressDisplay* display_ = nullptr;
 };
 
 }  // namespace korvo

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "archive/ReadLine.hpp"
+#include "cli/Diagnostic.hpp"
 #include "cli/SystemError.hpp"
 #include "platform/File.hpp"
 #include "platform/PrintableName.hpp"
@@ -15,8 +16,7 @@ namespace {
 
 // A name too long is shown by its first bytes, then "...".
 void refuse(const WholeLine& line, const char* why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s%s: %s, left out\n", printable(line.text).c_str(),
+    diagnostic("%s%s: %s, left out\n", printable(line.text).c_str(),
                  line.end == LineStop::TooLong ? "..." : "", why);
 }
 
@@ -68,8 +68,7 @@ InputNames readNamesFromInput(NameEnd end) {
     // Asked for on a terminal only, and on standard error: a pipe of names
     // needs no prompt, and standard output stays the run's own.
     if (::isatty(STDIN_FILENO)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "Enter names of files to compress, followed by blank line\n");
+        diagnostic("Enter names of files to compress, followed by blank line\n");
     }
     InputNames input;
     for (;;) {

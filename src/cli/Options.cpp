@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/Diagnostic.hpp"
+
 namespace korvo {
 
 namespace {
 
 Options refused(const std::string& message) {
-    std::fputs(message.c_str(), stderr);
+    diagnostic("%s", message.c_str());
     Options options;
     options.request = Options::Request::Refused;
     return options;
@@ -38,6 +40,8 @@ bool takeOption(const std::vector<std::string>& args, std::size_t& i, Options& o
         options.levelGiven = true;
     } else if (arg == "--list") {
         options.mode = Options::Mode::List;
+    } else if (arg == "--long") {
+        options.longListing = true;
     } else if (arg == "--test") {
         options.mode = Options::Mode::Test;
     } else if (arg == "--quiet") {
@@ -99,6 +103,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         if (arg.rfind("--", 0) == 0) return refused("unknown option " + escapedArgument(arg) + " (see korvo --help)\n");
         return refused("Bad option " + escapedArgument(arg) + " (use -0 to -9)\n");
     }
+    if (options.longListing && options.mode != Options::Mode::List) return refused("--long goes with --list\n");
     if (i == args.size()) {
         // Nothing to work on: the usage text, and a failure when options came.
         options.request = Options::Request::Usage;

@@ -29,6 +29,7 @@ struct Options {
     Mode mode = Mode::Default;
     char level = kDefaultLevel;  // the level character of a new archive
     bool levelGiven = false;
+    bool longListing = false;  // --long: the listing as a table with a total line
     bool quiet = false;     // errors and the listing asked for only: no notices, no per-file lines
     // Extraction and comparison work below it; a new archive's names are
     // read below it and stored as given. Empty: here.

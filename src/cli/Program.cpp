@@ -21,10 +21,12 @@
 #include "archive/TemporaryArchive.hpp"
 #include "cli/ArchiveListing.hpp"
 #include "cli/ConsoleReporter.hpp"
+#include "cli/Diagnostic.hpp"
 #include "cli/NameInput.hpp"
 #include "cli/Options.hpp"
 #include "cli/PendingArchive.hpp"
 #include "cli/PendingFileTable.hpp"
+#include "cli/Plural.hpp"
 #include "cli/ProgressDisplay.hpp"
 #include "cli/Signals.hpp"
 #include "cli/SilencedOutput.hpp"
@@ -57,8 +59,7 @@ namespace {
 }
 
 void refuseArchive(const std::string& name, const char* why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), why);
+    diagnostic("%s: %s\n", printable(name).c_str(), why);
 }
 
 // Whether the run may go on with the archive as it was found (`openError`:
@@ -69,15 +70,12 @@ void refuseArchive(const std::string& name, const char* why) {
 bool admitted(const Options& options, bool existing, int openError) {
     const std::string& name = options.archiveName;
     if (existing && (!options.excludes.empty() || options.nulNames)) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s exists: --exclude and --null choose the files of a new archive\n",
-                     printable(name).c_str());
+        diagnostic("%s exists: --exclude and --null choose the files of a new archive\n", printable(name).c_str());
         return false;
     }
     if (existing && options.levelGiven) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s exists and is never replaced; give its name alone to extract or compare it\n",
-                     printable(name).c_str());
+        diagnostic("%s exists and is never replaced; give its name alone to extract or compare it\n",
+                   printable(name).c_str());
         return false;
     }
     if (existing) return true;
@@ -102,8 +100,7 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
     case PathStatus::Ok:
         return true;
     case PathStatus::Exists:
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: created by another run meanwhile, not replaced\n", printable(archiveName).c_str());
+        diagnostic("%s: created by another run meanwhile, not replaced\n", printable(archiveName).c_str());
         return false;
     default:
         failOn(archiveName);
@@ -113,8 +110,7 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
 // A new archive is made only of files: without one to store, the run fails
 // and leaves nothing, so that a mistyped archive name creates no archive.
 [[noreturn]] void refuseEmptyArchive(const std::string& name, const char* why) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", escapedArgument(name).c_str(), why);
+    diagnostic("%s: %s\n", escapedArgument(name).c_str(), why);
     throw RunFailed{};
 }
 
@@ -152,8 +148,7 @@ File createArchive(const Options& options, TextRun& text, ConsoleReporter& repor
 void noticeShadowedDictionaries(const Options& options, const TextRun& text) {
     if (options.quiet) return;
     for (const std::string& path : text.dictionarySet().shadowedFiles()) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: ignored, a dictionary of that name is built in\n", printable(path).c_str());
+        diagnostic("%s: ignored, a dictionary of that name is built in\n", printable(path).c_str());
     }
 }
 
@@ -162,25 +157,39 @@ BodyMode bodyMode(const Options& options, bool existing) {
     return options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
 }
 
-// The progress display, on a terminal only and never with --quiet; a tested
-// body prints on a stream of its own, since standard output is silenced.
+// The progress display, on standard error when it is a terminal, never with
+// --quiet: at the end of the entry's line when standard output is the same
+// terminal, else (standard output redirected, or silenced while testing) on
+// a line of its own. The reporter erases it before it prints.
 struct Progress {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> stream{nullptr, std::fclose};
+    ConsoleReporter& report;
     std::optional<ProgressDisplay> display;
 
-    Progress(const Options& options, BodyMode mode, std::int64_t startTime) {
-        if (options.quiet || !::isatty(STDOUT_FILENO)) return;
-        std::FILE* out = stdout;
-        if (mode == BodyMode::Test) {
-            stream.reset(::fdopen(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3), "w"));
-            if (!stream) return;
-            out = stream.get();
-        }
-        display.emplace(out, startTime);
+    Progress(const Options& options, BodyMode mode, std::int64_t startTime, ConsoleReporter& reporter)
+        : report(reporter) {
+        if (options.quiet || !::isatty(STDERR_FILENO)) return;
+        const bool inLine = mode != BodyMode::Test && sameTerminal(STDOUT_FILENO, STDERR_FILENO);
+        display.emplace(stderr, inLine ? ProgressDisplay::Place::EndOfLine : ProgressDisplay::Place::OwnLine,
+                        startTime);
+        report.showProgressOn(&*display);
     }
+    ~Progress() {
+        clear();
+        report.showProgressOn(nullptr);
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
     BodyProgress* get() { return display ? &*display : nullptr; }
     void clear() {
         if (display) display->clear();
+    }
+
+private:
+    static bool sameTerminal(int a, int b) {
+        struct stat first, second;
+        return ::isatty(a) && ::isatty(b) && ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 &&
+               first.st_rdev == second.st_rdev;
     }
 };
 
@@ -188,17 +197,14 @@ struct Progress {
 // others have been worked on; true when there was one.
 bool reportUnmatched(const MemberSelection& selection, const std::vector<EntryLine>& entries) {
     const std::vector<std::string> missing = selection.unmatched(entries);
-    for (const std::string& member : missing) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "%s: not in the archive\n", printable(member).c_str());
-    }
+    for (const std::string& member : missing) diagnostic("%s: not in the archive\n", printable(member).c_str());
     return !missing.empty();
 }
 
 void printTestResult(const std::string& name, const BodySummary& body) {
     if (!body.failed) {
-        std::printf("%s: %d files, %lld bytes, decoded without error\n", printable(name).c_str(), body.entries,
-                    static_cast<long long>(body.total));
+        std::printf("%s: %d file%s, %lld byte%s, decoded without error\n", printable(name).c_str(), body.entries,
+                    plural(body.entries), static_cast<long long>(body.total), plural(body.total));
     }
 }
 
@@ -208,8 +214,7 @@ std::optional<int> answered(const Options& options) {
     case Options::Request::Usage:
         printUsage();
         if (options.exitCode != 0) {
-            std::fflush(stdout);
-            std::fprintf(stderr, "No archive named after the options\n");
+            diagnostic("No archive named after the options\n");
         }
         return options.exitCode;
     case Options::Request::Version:
@@ -239,8 +244,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     const Options options = parseOptions(arguments);
     if (const std::optional<int> code = answered(options)) return *code;
     if (options.archiveName.empty()) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "The archive name is empty\n");
+        diagnostic("The archive name is empty\n");
         return 1;
     }
     // Quiet silences the per-file lines and notices, never the listing that
@@ -278,7 +282,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         for (const EntryLine& entry : entries) {
             if (members.selects(entry.name)) listed.push_back(entry);
         }
-        listEntries(listed);
+        if (options.longListing) std::fputs(longListing(listed, {archiveSize, level}).c_str(), stdout);
+        else listEntries(listed);
         return reportUnmatched(members, entries) ? 1 : 0;
     }
     // Stored names are resolved below the current directory, or below the one
@@ -291,17 +296,17 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         if (!extractionDirectory.isOpen()) failOn(below);
     }
     const BodyMode mode = bodyMode(options, existing);
-    Progress progress(options, mode, startTime);
+    Progress progress(options, mode, startTime, report);
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
         existing ? extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
                                report, files.table, progress.get())
                  : codeBody(archive, created.entries, level, codingRun, report, progress.get());
 
+    progress.clear();
     const bool membersMissing = reportUnmatched(members, entries);
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
-        progress.clear();
         printTestResult(name, body);
     } else {
         archive.seekEnd();
@@ -317,13 +322,12 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
 }
 
 void reportOutOfMemory(int level) {
-    std::fflush(stdout);
     if (level < 0) {
-        std::fprintf(stderr, "Out of memory\n");
+        diagnostic("Out of memory\n");
         return;
     }
-    std::fprintf(stderr, "Out of memory: level %d needs about %lld MiB\n", level,
-                 static_cast<long long>(bookedMebibytes(level)));
+    diagnostic("Out of memory: level %d needs about %lld MiB\n", level,
+               static_cast<long long>(bookedMebibytes(level)));
 }
 
 }  // namespace
@@ -354,7 +358,8 @@ int runKorvo(const std::vector<std::string>& arguments, DictionaryCache* diction
     // KORVO_MEMORY_REPORT=1: the booked peak of the model tables on standard
     // error, for comparing it with the resident memory the system measures.
     if (const char* report = std::getenv("KORVO_MEMORY_REPORT"); report && std::strcmp(report, "1") == 0) {
-        std::fprintf(stderr, "booked peak: %lld bytes\n", static_cast<long long>(memory.account.peak()));
+        const long long peak = memory.account.peak();
+        diagnostic("booked peak: %lld byte%s\n", peak, plural(peak));
     }
     return code;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cli/Diagnostic.hpp"
 #include "platform/Clock.hpp"
 
 namespace korvo {
@@ -34,16 +35,25 @@ void ProgressDisplay::reached(std::int64_t done, std::int64_t total) {
     const std::int64_t now = clockMilliseconds();
     if (lastShownMs_ >= 0 && now - lastShownMs_ < kRedrawMs) return;
     lastShownMs_ = now;
-    // The line being built (size, name) reaches the terminal first.
-    std::fflush(stdout);
-    std::fputs((field(done, total, now - startMs_) + std::string(kFieldWidth, '\b')).c_str(), out_);
+    const std::string shown = field(done, total, now - startMs_);
+    if (place_ == Place::EndOfLine) {
+        // The line being built (size, name) reaches the terminal first.
+        std::fflush(stdout);
+        std::fputs((shown + std::string(shown.size(), '\b')).c_str(), out_);
+    } else {
+        std::fprintf(out_, "\r%s%s\r", kDiagnosticPrefix, shown.c_str());
+    }
     std::fflush(out_);
     shown_ = true;
 }
 
 void ProgressDisplay::clear() {
     if (!shown_) return;
-    std::fputs((std::string(kFieldWidth, ' ') + std::string(kFieldWidth, '\b')).c_str(), out_);
+    const int prefix = static_cast<int>(sizeof kDiagnosticPrefix - 1);
+    if (place_ == Place::EndOfLine)
+        std::fprintf(out_, "%*s%s", kFieldWidth, "", std::string(kFieldWidth, '\b').c_str());
+    else
+        std::fprintf(out_, "\r%*s\r", prefix + kFieldWidth, "");
     std::fflush(out_);
     shown_ = false;
 }

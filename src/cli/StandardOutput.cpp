@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "cli/Diagnostic.hpp"
 
 namespace korvo {
 
@@ -11,7 +14,7 @@ namespace {
 // `error`: errno of the failed flush or close, 0 when the loss was seen
 // earlier and its reason is no longer known.
 void reportLost(int error) {
-    std::fprintf(stderr, "standard output: %s\n", std::strerror(error != 0 ? error : EIO));
+    diagnosticAlone(std::string("standard output: ") + std::strerror(error != 0 ? error : EIO) + "\n");
 }
 
 }  // namespace

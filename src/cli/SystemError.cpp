@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/Diagnostic.hpp"
 #include "platform/PrintableName.hpp"
 
 namespace korvo {
@@ -11,8 +12,7 @@ namespace korvo {
 void reportSystemError(const std::string& name) { reportSystemError(name, errno); }
 
 void reportSystemError(const std::string& name, int errorNumber) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(errorNumber));
+    diagnostic("%s: %s\n", printable(name).c_str(), std::strerror(errorNumber));
 }
 
 }  // namespace korvo

@@ -33,6 +33,7 @@ void printUsage() {
         "korvo --list archive [members...]  or  more < archive\n\n"
         "Options come before the archive name, in any order; -- ends them:\n"
         "  --list           list the stored files and their sizes, decode nothing\n"
+        "  --long           with --list: a table, then files, bytes, ratio and level\n"
         "  --test           decode every stored file and write nothing\n"
         "  --quiet          print errors only (and what --list lists)\n"
         "  --directory DIR  extract or compare below DIR; creating, read the names below DIR\n"

@@ -63,7 +63,7 @@ TEST_P(InputChangedDuringCreation, IsReportedAndTheArchiveKept) {
     GetParam().change(dir / "late.tar");
     RunResult r = run.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "late.tar: " + GetParam().message + "\n");
+    EXPECT_EQ(r.err, diagnostics("late.tar: " + GetParam().message + "\n"));
     EXPECT_FALSE(hasTemporaryArchive(dir.path()));
     RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
     EXPECT_EQ(x.code, 0) << x.err;
@@ -103,7 +103,7 @@ TEST(ArchiveLifecycle, NameTakenMeanwhileIsNeverReplaced) {
         writeFile(dir / "a.kv", "put there meanwhile");
         RunResult r = run.wait();
         EXPECT_EQ(r.code, 1);
-        EXPECT_EQ(r.err, "a.kv: created by another run meanwhile, not replaced\n");
+        EXPECT_EQ(r.err, diagnostics("a.kv: created by another run meanwhile, not replaced\n"));
         EXPECT_EQ(readFile(dir / "a.kv"), "put there meanwhile");
         EXPECT_FALSE(hasTemporaryArchive(dir.path()));
     }
@@ -116,7 +116,7 @@ TEST(ArchiveLifecycle, NameTakenMeanwhileIsNeverReplaced) {
     const RunResult a = first.wait();
     const RunResult b = second.wait();
     EXPECT_EQ(a.code + b.code, 1) << a.err << b.err;
-    EXPECT_EQ(a.err + b.err, "a.kv: created by another run meanwhile, not replaced\n");
+    EXPECT_EQ(a.err + b.err, diagnostics("a.kv: created by another run meanwhile, not replaced\n"));
     EXPECT_FALSE(hasTemporaryArchive(dir.path()));
     TempDir out;
     EXPECT_EQ(runKorvo(out.path(), {(dir / "a.kv").string()}).code, 0);
@@ -129,7 +129,7 @@ TEST(ArchiveLifecycle, UnreadableExistingPathIsNeverReplaced) {
     fs::create_symlink("missing-target", dir / "a.kv");
     RunResult r = runKorvo(dir.path(), {"-1", "a.kv", "f.tar"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err.substr(0, 6), "a.kv: ");
+    EXPECT_EQ(r.err.substr(0, 13), "korvo: a.kv: ");
     EXPECT_TRUE(fs::is_symlink(dir / "a.kv"));
     EXPECT_EQ(fs::read_symlink(dir / "a.kv"), "missing-target");
     EXPECT_FALSE(fs::exists(dir / "missing-target"));
@@ -172,8 +172,8 @@ TEST_P(Truncated, ArchiveIsReportedAndTheRunFails) {
 
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Archive " + (src / "a.kv").string() + " is truncated: " + GetParam().incompleteEntry +
-                         " is incomplete\n");
+    EXPECT_EQ(r.err, diagnostics("Archive " + (src / "a.kv").string() + " is truncated: " + GetParam().incompleteEntry +
+                         " is incomplete\n"));
     EXPECT_EQ(r.out.substr(0, GetParam().lines.size()), GetParam().lines);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::count(GetParam().lines.begin(), GetParam().lines.end(), '\n') + 1)
         << "nothing but the statistics line follows";
@@ -184,15 +184,15 @@ TEST_P(Truncated, ArchiveIsReportedAndTheRunFails) {
 INSTANTIATE_TEST_SUITE_P(
     ArchiveLifecycle, Truncated,
     ::testing::Values(
-        TruncationCase{"LevelZeroInSecondEntry", "-0", 500, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
+        TruncationCase{"LevelZeroInSecondEntry", "-0", 500, "3000\tf.tar: extracted\n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
-        TruncationCase{"LevelZeroLastByte", "-0", 1, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n", "g.tar"},
-        TruncationCase{"LevelZeroWholeSecondSegment", "-0", 2001, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
+        TruncationCase{"LevelZeroLastByte", "-0", 1, "3000\tf.tar: extracted\n2000\tg.tar: not extracted: archive is truncated\n", "g.tar"},
+        TruncationCase{"LevelZeroWholeSecondSegment", "-0", 2001, "3000\tf.tar: extracted\n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
         TruncationCase{"LevelTwoInFirstEntry", "-2", 4000, "3000\tf.tar: not extracted: archive is truncated\n", "f.tar"},
-        TruncationCase{"LevelTwoInSecondEntry", "-2", 1000, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
+        TruncationCase{"LevelTwoInSecondEntry", "-2", 1000, "3000\tf.tar: extracted\n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"},
-        TruncationCase{"LevelTwoNearTheEnd", "-2", 20, "3000\tf.tar: extracted  \n2000\tg.tar: not extracted: archive is truncated\n",
+        TruncationCase{"LevelTwoNearTheEnd", "-2", 20, "3000\tf.tar: extracted\n2000\tg.tar: not extracted: archive is truncated\n",
                        "g.tar"}),
     [](const ::testing::TestParamInfo<TruncationCase>& info) { return info.param.label; });
 
@@ -207,11 +207,11 @@ TEST(ArchiveLifecycle, TruncationIsReportedWhileComparingToo) {
     EXPECT_EQ(r.code, 1);
     // Bytes decoded from the damaged end may differ before the end is
     // noticed; the entry's line still ends with the truncation.
-    const std::size_t end = r.out.find("truncated  \n");
+    const std::size_t end = r.out.find("truncated\n");
     ASSERT_NE(end, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(0, 12), "3000\tf.tar: ");
     EXPECT_EQ(r.out.find('\n', end + 12), r.out.size() - 1) << "only the statistics line follows";
-    EXPECT_EQ(r.err, "Archive b.kv is truncated: f.tar is incomplete\n");
+    EXPECT_EQ(r.err, diagnostics("Archive b.kv is truncated: f.tar is incomplete\n"));
 }
 
 // A directory among the names stands for the regular files below it, sorted

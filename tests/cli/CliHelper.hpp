@@ -118,6 +118,19 @@ inline std::string perFileLines(const std::string& out) {
     return end == std::string::npos ? std::string() : out.substr(0, end + 1);
 }
 
+// `lines` (whole lines) as korvo writes them on standard error: each one
+// after the program's name.
+inline std::string diagnostics(const std::string& lines) {
+    std::string prefixed;
+    for (std::size_t at = 0; at < lines.size();) {
+        const std::size_t end = lines.find('\n', at);
+        const std::size_t next = end == std::string::npos ? lines.size() : end + 1;
+        prefixed += "korvo: " + lines.substr(at, next - at);
+        at = next;
+    }
+    return prefixed;
+}
+
 // The statistics line: "<a> -> <b>", then a rate part when time was measured.
 inline void expectStats(const std::string& out, const std::string& figures) {
     std::size_t start = out.rfind('\n', out.size() - 2);

@@ -19,6 +19,7 @@ const std::string kUsageBody =
     "korvo --list archive [members...]  or  more < archive\n\n"
     "Options come before the archive name, in any order; -- ends them:\n"
     "  --list           list the stored files and their sizes, decode nothing\n"
+    "  --long           with --list: a table, then files, bytes, ratio and level\n"
     "  --test           decode every stored file and write nothing\n"
     "  --quiet          print errors only (and what --list lists)\n"
     "  --directory DIR  extract or compare below DIR; creating, read the names below DIR\n"
@@ -91,7 +92,7 @@ TEST_P(BadOption, IsRejectedBeforeAnyFileIsTouched) {
     writeFile(dir / "f.tar", "data");
     RunResult r = runKorvo(dir.path(), {GetParam().option, "a.kv", "f.tar"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, GetParam().message);
+    EXPECT_EQ(r.err, diagnostics(GetParam().message));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"});
 }
@@ -142,7 +143,7 @@ TEST(CommandLine, NoArchiveWithoutAFileToStore) {
         RunResult r = runKorvo(dir.path(), c.args, c.input);
         EXPECT_EQ(r.code, 1) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
-        EXPECT_EQ(r.err, c.err) << c.what;
+        EXPECT_EQ(r.err, diagnostics(c.err)) << c.what;
         EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"f.tar"}) << c.what;
     }
 }
@@ -152,7 +153,7 @@ TEST(CommandLine, SmallestLevelZeroArchiveOfOneEmptyFile) {
     writeFile(dir / "a", "");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "a"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "0\ta:  ->    1   \n0 -> 17\n");
+    EXPECT_EQ(r.out, "0\ta:  ->    1\n0 -> 17\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n0\ta\r\n\x1A\x00", 17));
 }
 
@@ -163,7 +164,7 @@ TEST(CommandLine, LevelZeroBodyIsTypeByteAndRawBytes) {
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "f.tar", "g.tar"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1) + 1),
-              "3\tf.tar:  ->    4   \n2\tg.tar:  ->    3   \n");
+              "3\tf.tar:  ->    4\n2\tg.tar:  ->    3\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n2\tg.tar\r\n\x1A\x00" "abc\x00" "de", 36));
 }
 
@@ -176,7 +177,7 @@ TEST(CommandLine, ExecutablesComeFirstAndOthersKeepTheirOrder) {
     writeFile(dir / "c.tar", "de");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "b.tar", "p.exe", "c.tar"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(perFileLines(r.out), "2\tp.exe: -> 10 (x86)  ->   11   \n3\tb.tar:  ->    4   \n2\tc.tar:  ->    3   \n");
+    EXPECT_EQ(perFileLines(r.out), "2\tp.exe: -> 10 (x86)  ->   11\n3\tb.tar:  ->    4\n2\tc.tar:  ->    3\n");
     const std::string archive = readFile(dir / "a.kv");
     const std::string header = "korvo -0\r\n2\tp.exe\r\n3\tb.tar\r\n2\tc.tar\r\n\x1A";
     ASSERT_EQ(archive.size(), header.size() + 11 + 4 + 3);
@@ -205,10 +206,10 @@ TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
     const RunResult r = runOnTerminal(dir.path(), {"-0", "a.kv"},
                                       {out, kPrompt.substr(0, kPrompt.size() - 1), "f.tar\n\n"});
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_NE(r.out.find(kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("korvo: " + kPrompt.substr(0, kPrompt.size() - 1)), std::string::npos) << r.out;
     const std::string lines = readFile(out);
     EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
-    EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4   \n");
+    EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4\n");
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
@@ -218,7 +219,7 @@ TEST(CommandLine, UnterminatedLastInputLineIsRefused) {
     writeFile(dir / "g.tar", "de");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "f.tar\ng.tar");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "g.tar: name not ended by a line feed, left out\n");
+    EXPECT_EQ(r.err, diagnostics("g.tar: name not ended by a line feed, left out\n"));
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
@@ -235,7 +236,7 @@ TEST(CommandLine, InputLineOver511BytesIsRefusedWholeNeverSplit) {
     // files) may be taken for a name; the next line is read as usual.
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, longName + "/rest.tar\nrest.tar\n\n");
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, longName + "...: name too long, left out\n");
+    EXPECT_EQ(r.err, diagnostics(longName + "...: name too long, left out\n"));
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\trest.tar\r\n\x1A\x00" "abc", 27));
 }
 
@@ -248,7 +249,7 @@ TEST(CommandLine, NameWithTabIsStoredAndReadBackWhole) {
     TempDir out;
     RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
     EXPECT_EQ(x.code, 0);
-    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "3\ta\tb.tar: extracted  \n");
+    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "3\ta\tb.tar: extracted\n");
     EXPECT_EQ(readFile(out / "a\tb.tar"), "xyz");
 }
 
@@ -273,7 +274,7 @@ TEST_P(UnstorableName, IsReportedAndLeftOut) {
     writeFile(dir / "ok.tar", "abc");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", name, "ok.tar"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, GetParam().printed + ": name cannot be stored in an archive, left out\n");
+    EXPECT_EQ(r.err, diagnostics(GetParam().printed + ": name cannot be stored in an archive, left out\n"));
     EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tok.tar\r\n\x1A\x00" "abc", 25));
 }
 
@@ -317,7 +318,7 @@ TEST_P(HeaderError, EndsTheRunWithItsMessage) {
     EXPECT_EQ(r.code, 1);
     std::string expected = GetParam().message;
     expected.replace(expected.find("%s"), 2, "x.kv");
-    EXPECT_EQ(r.err, expected);
+    EXPECT_EQ(r.err, diagnostics(expected));
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"x.kv"});
     EXPECT_EQ(readFile(dir / "x.kv"), GetParam().archive) << "an existing file is never replaced";
 }
@@ -351,7 +352,7 @@ TEST_P(LevelByte, ComesFromTheLastByteOfTheFirstLine) {
     TempDir out;
     RunResult x = runKorvo(out.path(), {(dir / "b.kv").string()});
     EXPECT_EQ(x.code, 0);
-    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "2000\tf.tar: extracted  \n");
+    EXPECT_EQ(x.out.substr(0, x.out.find('\n') + 1), "2000\tf.tar: extracted\n");
     EXPECT_EQ(readFile(out / "f.tar"), content);
 }
 
@@ -391,10 +392,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HandMadeCase{"TypeBytesOneAndSevenAreIdentity",
                      std::string("korvo -0\r\n2\tone.tar\r\n3\tseven.tar\r\n\x1A\x01xy\x07" "abc", 42),
-                     "2\tone.tar: extracted  \n3\tseven.tar: extracted  \n", "42 -> 5",
+                     "2\tone.tar: extracted\n3\tseven.tar: extracted\n", "42 -> 5",
                      {{"one.tar", "xy"}, {"seven.tar", "abc"}}},
         HandMadeCase{"SizeWithSpacesAndSign", std::string("korvo -0\r\n  +2\tf.tar\r\n\x1A\x00xy", 26),
-                     "2\tf.tar: extracted  \n", "26 -> 2", {{"f.tar", "xy"}}}),
+                     "2\tf.tar: extracted\n", "26 -> 2", {{"f.tar", "xy"}}}),
     [](const ::testing::TestParamInfo<HandMadeCase>& info) { return info.param.label; });
 
 }  // namespace

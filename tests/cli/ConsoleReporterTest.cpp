@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliHelper.hpp"
+
 namespace korvo {
 namespace {
 
@@ -34,7 +36,7 @@ TEST_P(ConsoleTexts, AreTheProgramsOwn) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, c.out);
-    EXPECT_EQ(err, c.err);
+    EXPECT_EQ(err, cli::diagnostics(c.err));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"X86Transform", [](ConsoleReporter& r) { r.transformAccepted(10, 2); }, "-> 10 (x86) ", ""},
         EventCase{"TextTransform", [](ConsoleReporter& r) { r.transformAccepted(7, 4); }, "-> 7 (text) ", ""},
         EventCase{"MixedTransform", [](ConsoleReporter& r) { r.transformAccepted(7, 3); }, "-> 7 (binary+text) ", ""},
-        EventCase{"Compressed", [](ConsoleReporter& r) { r.entryCompressed(5); }, " ->    5   \n", ""},
+        EventCase{"Compressed", [](ConsoleReporter& r) { r.entryCompressed(5); }, " ->    5\n", ""},
         EventCase{"Differs", [](ConsoleReporter& r) { r.entryDiffers({3, 97, -1}); },
                   "differ at 3: file=97 archive=-1\n", ""},
         EventCase{"NotExtractedWhy", [](ConsoleReporter& r) { r.entryNotExtracted("symbolic link"); },

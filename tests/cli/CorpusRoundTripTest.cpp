@@ -29,7 +29,7 @@ void roundTrip(const fs::path& from, const std::vector<std::string>& names, cons
     ASSERT_EQ(x.code, 0) << x.err;
     EXPECT_EQ(x.err, "");
     std::size_t lines = 0;
-    for (std::size_t at = x.out.find("extracted  \n"); at != std::string::npos; at = x.out.find("extracted  \n", at + 1))
+    for (std::size_t at = x.out.find("extracted\n"); at != std::string::npos; at = x.out.find("extracted\n", at + 1))
         ++lines;
     EXPECT_EQ(lines, names.size()) << x.out;
     for (const std::string& name : names) EXPECT_TRUE(readFile(out / name) == readFile(from / name)) << name;
@@ -38,7 +38,7 @@ void roundTrip(const fs::path& from, const std::vector<std::string>& names, cons
     RunResult k = runKorvo(out, {archive.string()});
     ASSERT_EQ(k.code, 0) << k.err;
     std::size_t identical = 0;
-    for (std::size_t at = k.out.find("identical  \n"); at != std::string::npos; at = k.out.find("identical  \n", at + 1))
+    for (std::size_t at = k.out.find("identical\n"); at != std::string::npos; at = k.out.find("identical\n", at + 1))
         ++identical;
     EXPECT_EQ(identical, names.size()) << k.out;
 }

@@ -111,7 +111,7 @@ TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
     for (const VectorInput& input : c.vector.inputs) {
         const std::size_t line = x.out.find(input.name + ": ");
         ASSERT_NE(line, std::string::npos) << x.out;
-        EXPECT_EQ(x.out.substr(x.out.find('\n', line) - 11, 12), "extracted  \n") << x.out;
+        EXPECT_EQ(x.out.substr(x.out.find('\n', line) - 11, 12), ": extracted\n") << x.out;
         EXPECT_TRUE(readFile(out / input.name) == readFile(inputs / input.name)) << input.name;
     }
 }

@@ -40,7 +40,7 @@ TEST_F(ExtractCompare, ExtractsIntoAnotherDirectory) {
     RunResult r = runKorvo(out_.path(), {archive_});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: extracted  \n500\tg.tar: extracted  \n");
+    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: extracted\n500\tg.tar: extracted\n");
     expectStats(r.out, std::to_string(fs::file_size(archive_)) + " -> 1500");
     EXPECT_EQ(readFile(out_ / "f.tar"), f_);
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
@@ -62,7 +62,7 @@ TEST_F(ExtractCompare, ExistingArchiveWithALevelIsRefusedAndAFileNamedIsAMember)
         RunResult r = runKorvo(out_.path(), c.args);
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(perFileLines(r.out), "");
-        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.err, diagnostics(c.err));
         EXPECT_EQ(entriesOf(out_.path()), std::vector<std::string>{"other.tar"});
         EXPECT_EQ(readFile(archive_), before);
     }
@@ -90,10 +90,10 @@ TEST_P(CompareOutcome, IsReportedAndTheNextEntryStillDecodes) {
         const std::size_t offset = std::stoul(expected.substr(expected.find("at ") + 3));
         expected.replace(at, 2, std::to_string(static_cast<unsigned char>(f_[offset])));
     }
-    const bool identical = expected == "identical  \n";
+    const bool identical = expected == "identical\n";
     EXPECT_EQ(r.code, identical ? 0 : 1);
-    EXPECT_EQ(r.err, identical ? std::string() : archive_ + ": f.tar: " + expected);
-    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: " + expected + "500\tg.tar: extracted  \n");
+    EXPECT_EQ(r.err, diagnostics(identical ? std::string() : archive_ + ": f.tar: " + expected));
+    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: " + expected + "500\tg.tar: extracted\n");
     EXPECT_EQ(readFile(out_ / "f.tar"), existing) << "an existing file is never written";
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
 }
@@ -101,7 +101,7 @@ TEST_P(CompareOutcome, IsReportedAndTheNextEntryStillDecodes) {
 INSTANTIATE_TEST_SUITE_P(
     ExtractCompare, CompareOutcome,
     ::testing::Values(
-        CompareCase{"Identical", [](const std::string& f) { return f; }, "identical  \n"},
+        CompareCase{"Identical", [](const std::string& f) { return f; }, "identical\n"},
         CompareCase{"DifferentByte",
                     [](const std::string& f) {
                         std::string s = f;
@@ -125,8 +125,8 @@ TEST_F(ExtractCompare, OutputThatCannotBeCreatedIsSkipped) {
     writeFile(out_ / "f", "a regular file");
     RunResult r = runKorvo(out_.path(), {(src / "b.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, (src / "b.kv").string() + ": f/x.tar: " + std::strerror(ENOTDIR) + "\n");
-    EXPECT_EQ(perFileLines(r.out), "1000\tf/x.tar: skipped    \n500\tg.tar: extracted  \n");
+    EXPECT_EQ(r.err, diagnostics((src / "b.kv").string() + ": f/x.tar: " + std::strerror(ENOTDIR) + "\n"));
+    EXPECT_EQ(perFileLines(r.out), "1000\tf/x.tar: skipped\n500\tg.tar: extracted\n");
     EXPECT_EQ(readFile(out_ / "f"), "a regular file");
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
 }
@@ -136,8 +136,8 @@ TEST_F(ExtractCompare, DanglingSymlinkAtTheTargetIsNotFollowed) {
     fs::create_directory(out_ / "elsewhere");
     RunResult r = runKorvo(out_.path(), {archive_});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, archive_ + ": f.tar: not compared: symbolic link\n");
-    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: not compared: symbolic link\n500\tg.tar: extracted  \n");
+    EXPECT_EQ(r.err, diagnostics(archive_ + ": f.tar: not compared: symbolic link\n"));
+    EXPECT_EQ(perFileLines(r.out), "1000\tf.tar: not compared: symbolic link\n500\tg.tar: extracted\n");
     EXPECT_FALSE(fs::exists(out_ / "elsewhere" / "target"));
     EXPECT_TRUE(fs::is_symlink(out_ / "f.tar"));
     EXPECT_EQ(readFile(out_ / "g.tar"), g_);
@@ -148,7 +148,7 @@ TEST(Extract, NameGivenTwiceIsExtractedThenCompared) {
     writeFile(src / "a.kv", levelZeroArchive({{"f.tar", randomText(3, 300)}, {"f.tar", randomText(3, 300)}}));
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(perFileLines(r.out), "300\tf.tar: extracted  \n300\tf.tar: identical  \n");
+    EXPECT_EQ(perFileLines(r.out), "300\tf.tar: extracted\n300\tf.tar: identical\n");
     EXPECT_EQ(readFile(out / "f.tar"), randomText(3, 300));
 }
 
@@ -159,7 +159,7 @@ TEST(Extract, MissingParentDirectoriesAreCreated) {
     fs::create_directory(out / "d1");  // one parent already there
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(perFileLines(r.out), "4\td1/d2/f.tar: extracted  \n");
+    EXPECT_EQ(perFileLines(r.out), "4\td1/d2/f.tar: extracted\n");
     EXPECT_EQ(readFile(out / "d1" / "d2" / "f.tar"), "deep");
 }
 
@@ -190,9 +190,9 @@ TEST_P(UnsafeName, IsRefusedAndSkipped) {
     EXPECT_EQ(r.code, 1);
     const std::string outcome =
         GetParam().throughLink ? "not compared: symbolic link" : "refusing to write outside the current directory";
-    EXPECT_EQ(r.err, (src / "a.kv").string() + ": " + name + ": " + outcome + "\n");
-    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": " + (GetParam().throughLink ? outcome + "\n" : "skipped    \n") +
-                                       "6\tok.tar: extracted  \n");
+    EXPECT_EQ(r.err, diagnostics((src / "a.kv").string() + ": " + name + ": " + outcome + "\n"));
+    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": " + (GetParam().throughLink ? outcome + "\n" : "skipped\n") +
+                                       "6\tok.tar: extracted\n");
     EXPECT_FALSE(fs::exists(src / name));
     EXPECT_TRUE(fs::is_empty(root / "target"));
     EXPECT_EQ(readFile(out / "ok.tar"), "inside");
@@ -221,8 +221,9 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, (src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n");
-    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped    \n");
+    EXPECT_EQ(r.err,
+              diagnostics((src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n"));
+    EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped\n");
     EXPECT_EQ(readFile(name), "changed");
 }
 
@@ -237,15 +238,15 @@ TEST_P(NoProgressOffTerminal, LeavesOnlyThePerFileLines) {
     RunResult c = runKorvo(src.path(), {"-0", "a.kv", "f.tar"});
     ASSERT_EQ(c.code, 0);
     char growth[32];
-    std::snprintf(growth, sizeof growth, " -> %4d   \n", size + 1);
+    std::snprintf(growth, sizeof growth, " -> %4d\n", size + 1);
     EXPECT_EQ(perFileLines(c.out), std::to_string(size) + "\tf.tar: " + growth);
 
     RunResult x = runKorvo(out.path(), {(src / "a.kv").string()});
-    EXPECT_EQ(perFileLines(x.out), std::to_string(size) + "\tf.tar: extracted  \n");
+    EXPECT_EQ(perFileLines(x.out), std::to_string(size) + "\tf.tar: extracted\n");
     RunResult k = runKorvo(out.path(), {(src / "a.kv").string()});
-    EXPECT_EQ(perFileLines(k.out), std::to_string(size) + "\tf.tar: identical  \n");
+    EXPECT_EQ(perFileLines(k.out), std::to_string(size) + "\tf.tar: identical\n");
     RunResult t = runKorvo(out.path(), {"--test", (src / "a.kv").string()});
-    EXPECT_EQ(t.out, (src / "a.kv").string() + ": 1 files, " + std::to_string(size) + " bytes, decoded without error\n");
+    EXPECT_EQ(t.out, (src / "a.kv").string() + ": 1 file, " + std::to_string(size) + " bytes, decoded without error\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Extract, NoProgressOffTerminal, ::testing::Values(16385, 200000));
@@ -256,7 +257,7 @@ TEST(Extract, CompressLineShowsArchiveGrowthInFourColumns) {
     writeFile(src / "b.tar", std::string(12345, 'b'));
     RunResult c = runKorvo(src.path(), {"-0", "a.kv", "a.tar", "b.tar"});
     ASSERT_EQ(c.code, 0);
-    EXPECT_EQ(perFileLines(c.out), "0\ta.tar:  ->    1   \n12345\tb.tar:  -> 12346   \n");
+    EXPECT_EQ(perFileLines(c.out), "0\ta.tar:  ->    1\n12345\tb.tar:  -> 12346\n");
     expectStats(c.out, "12345 -> " + std::to_string(fs::file_size(src / "a.kv")));
 }
 

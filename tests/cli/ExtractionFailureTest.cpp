@@ -36,7 +36,7 @@ TEST_P(DamagedHeader, FailsTheRunBeforeAnythingIsExtracted) {
     writeFile(dir / "x.kv", "korvo -0\r\n" + GetParam().entryLines + "\x1A" + std::string(64, '\0'));
     RunResult r = runKorvo(dir.path(), {"x.kv"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Archive x.kv is damaged: bad entry line " + std::to_string(GetParam().badLine) + "\n");
+    EXPECT_EQ(r.err, diagnostics("Archive x.kv is damaged: bad entry line " + std::to_string(GetParam().badLine) + "\n"));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(entriesOf(dir.path()), std::vector<std::string>{"x.kv"});
 }
@@ -63,7 +63,7 @@ TEST(ExtractionFailure, HeaderWithoutItsEndIsIncompleteWhateverItsLinesHold) {
     writeFile(dir / "x.kv", "korvo -0\r\n-1\tError: over 2 GB\r\n");
     RunResult r = runKorvo(dir.path(), {"x.kv"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Archive x.kv is incomplete\n");
+    EXPECT_EQ(r.err, diagnostics("Archive x.kv is incomplete\n"));
 }
 
 // Entries that are neither extracted nor compared: the entry's line says
@@ -90,17 +90,17 @@ TEST_P(RefusedEntry, IsReportedOnceAndFailsTheRun) {
     c.prepare(out);
     RunResult r = runKorvo(out, {archive.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(perFileLines(r.out), "5\t" + c.name + ": " + c.lineEnd + "\n5\tnext: extracted  \n");
-    EXPECT_EQ(r.err, archive.string() + ": " + c.name + ": " + c.cause + "\n");
+    EXPECT_EQ(perFileLines(r.out), "5\t" + c.name + ": " + c.lineEnd + "\n5\tnext: extracted\n");
+    EXPECT_EQ(r.err, diagnostics(archive.string() + ": " + c.name + ": " + c.cause + "\n"));
     EXPECT_EQ(readFile(out / "next"), "after");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ExtractionFailure, RefusedEntry,
     ::testing::Values(
-        RefusedEntryCase{"ClimbingName", "../up", [](const fs::path&) {}, "skipped    ",
+        RefusedEntryCase{"ClimbingName", "../up", [](const fs::path&) {}, "skipped",
                          "refusing to write outside the current directory"},
-        RefusedEntryCase{"AbsoluteName", "/tmp/korvo-absolute-entry", [](const fs::path&) {}, "skipped    ",
+        RefusedEntryCase{"AbsoluteName", "/tmp/korvo-absolute-entry", [](const fs::path&) {}, "skipped",
                          "refusing to write outside the current directory"},
         RefusedEntryCase{"DanglingLinkAtTheName", "f",
                          [](const fs::path& dir) { fs::create_symlink("nowhere", dir / "f"); },
@@ -112,10 +112,10 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          "not compared: symbolic link", "not compared: symbolic link"},
         RefusedEntryCase{"DirectoryAtTheName", "f", [](const fs::path& dir) { fs::create_directory(dir / "f"); },
-                         "skipped    ", "not a regular file"},
+                         "skipped", "not a regular file"},
         RefusedEntryCase{"ParentIsAFile", "p/f", [](const fs::path& dir) { writeFile(dir / "p", "plain"); },
-                         "skipped    ", std::strerror(ENOTDIR)},
-        RefusedEntryCase{"ComponentTooLong", std::string(300, 'n'), [](const fs::path&) {}, "skipped    ",
+                         "skipped", std::strerror(ENOTDIR)},
+        RefusedEntryCase{"ComponentTooLong", std::string(300, 'n'), [](const fs::path&) {}, "skipped",
                          std::strerror(ENAMETOOLONG)}),
     [](const ::testing::TestParamInfo<RefusedEntryCase>& info) { return info.param.label; });
 
@@ -159,11 +159,11 @@ TEST_P(TrailingData, IsReportedWithItsLength) {
     const std::string archiveLine = "Archive " + archive.string() + " has " + count + " of trailing data\n";
     if (c.level == "-0") {
         // Raw bytes: the last entry is right and extracted.
-        EXPECT_EQ(r.err, archiveLine);
+        EXPECT_EQ(r.err, diagnostics(archiveLine));
         EXPECT_EQ(readFile(out / "last"), last);
     } else {
         // Its last bytes may have been decoded from the trailing bytes.
-        EXPECT_EQ(r.err, archive.string() + ": last: not extracted: trailing data after the body\n" + archiveLine);
+        EXPECT_EQ(r.err, diagnostics(archive.string() + ": last: not extracted: trailing data after the body\n" + archiveLine));
         EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"first"});
     }
 }
@@ -190,8 +190,8 @@ TEST(ExtractionFailure, NamesArePrintedWithTheirControlBytesShown) {
     writeFile(archive, levelZeroArchive({{name, "12"}, {name, "13"}}));
     RunResult r = runKorvo(out, {archive.string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(perFileLines(r.out), "2\t" + shown + ": extracted  \n2\t" + shown + ": differ at 1: file=50 archive=51\n");
-    EXPECT_EQ(r.err, archive.string() + ": " + shown + ": differ at 1: file=50 archive=51\n");
+    EXPECT_EQ(perFileLines(r.out), "2\t" + shown + ": extracted\n2\t" + shown + ": differ at 1: file=50 archive=51\n");
+    EXPECT_EQ(r.err, diagnostics(archive.string() + ": " + shown + ": differ at 1: file=50 archive=51\n"));
     EXPECT_EQ(readFile(out / name), "12");
 }
 
@@ -243,7 +243,7 @@ TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
     const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
     const auto extractedLines = [&] {
         int n = 0;
-        for (std::size_t at = r.out.find("extracted  \n"); at != std::string::npos; at = r.out.find("extracted  \n", at + 1))
+        for (std::size_t at = r.out.find("extracted\n"); at != std::string::npos; at = r.out.find("extracted\n", at + 1))
             ++n;
         return n;
     }();

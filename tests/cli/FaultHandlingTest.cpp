@@ -111,7 +111,7 @@ TEST_P(WriteFailure, IsReportedWithTheNameAndExitCodeOne) {
         LimitedRun run(src, args, limit);
         RunResult r = run.wait();
         EXPECT_EQ(r.code, 1) << r.err;
-        EXPECT_EQ(r.err, archive + ": " + message + "\n");
+        EXPECT_EQ(r.err, diagnostics(archive + ": " + message + "\n"));
         const std::vector<std::string> expected{"big.bin", "small.txt"};
         if (c.limit == Limit::FullDisk) {
             EXPECT_TRUE(fs::is_empty(src / "full"));
@@ -135,13 +135,13 @@ TEST_P(WriteFailure, IsReportedWithTheNameAndExitCodeOne) {
     const std::string bigFailed = archive + ": big.bin: not extracted: " + message + "\n";
     if (c.limit == Limit::FullDisk) {
         // The temporary file that filled the disk is gone, so the next entry fits.
-        EXPECT_EQ(r.err, bigFailed);
+        EXPECT_EQ(r.err, diagnostics(bigFailed));
         EXPECT_EQ(entriesOf(out), std::vector<std::string>{"small.txt"});
         return;
     }
-    EXPECT_EQ(r.err, bigFailed);
+    EXPECT_EQ(r.err, diagnostics(bigFailed));
     // The run goes on with the next entry, which is below the limit.
-    EXPECT_NE(r.out.find("small.txt: extracted  \n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("small.txt: extracted\n"), std::string::npos) << r.out;
     EXPECT_EQ(entriesOf(out), std::vector<std::string>{"small.txt"});
     EXPECT_EQ(readFile(out / "small.txt"), "the entry after the one that fails\n");
 }
@@ -166,8 +166,8 @@ TEST(WriteFailure, TextSegmentCopyOverSizeLimitIsTheSystemsError) {
     LimitedRun run(out.path(), {(src / "a.kv").string()}, 2048);
     const RunResult r = run.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, std::string("TVX tmpfile: ") + std::strerror(EFBIG) + "\n" + (src / "a.kv").string() +
-                         ": prose.txt: not extracted: the run failed\n");
+    EXPECT_EQ(r.err, diagnostics(std::string("TVX tmpfile: ") + std::strerror(EFBIG) + "\n" + (src / "a.kv").string() +
+                         ": prose.txt: not extracted: the run failed\n"));
     EXPECT_EQ(r.out.find("corrupted"), std::string::npos) << r.out;
     EXPECT_TRUE(fs::is_empty(out.path()));
 }
@@ -186,7 +186,7 @@ TEST(OutOfMemory, EndsTheRunSayingWhatTheLevelNeedsAndLeavesNoArchive) {
     LimitedRun creation(src.path(), {"-8", "a.kv", "f.bin"}, RLIM_INFINITY, rlim_t{1} << 30);
     RunResult r = creation.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.err, diagnostics(message));
     EXPECT_EQ(entriesOf(src.path()), std::vector<std::string>{"f.bin"});
 
     ASSERT_EQ(LimitedRun(src.path(), {"-8", "a.kv", "f.bin"}).wait().code, 0);
@@ -194,7 +194,7 @@ TEST(OutOfMemory, EndsTheRunSayingWhatTheLevelNeedsAndLeavesNoArchive) {
     LimitedRun extraction(out.path(), {(src / "a.kv").string()}, RLIM_INFINITY, rlim_t{1} << 30);
     r = extraction.wait();
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, message);
+    EXPECT_EQ(r.err, diagnostics(message));
     EXPECT_TRUE(fs::is_empty(out.path()));
 }
 
@@ -298,7 +298,7 @@ TEST_P(TruncatedBody, StopsPromptlyAndIsReportedOnce) {
     RunResult r = run.wait(60s);
     ASSERT_NE(r.code, -2) << "decoding a truncated body did not stop";
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Archive " + (src / "cut.kv").string() + " is truncated: first.bin is incomplete\n");
+    EXPECT_EQ(r.err, diagnostics("Archive " + (src / "cut.kv").string() + " is truncated: first.bin is incomplete\n"));
     EXPECT_NE(r.out.find("first.bin: "), std::string::npos);
     EXPECT_EQ(r.out.find("second.bin"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(out / "second.bin"));
@@ -335,7 +335,7 @@ TEST_P(ExistingTarget, IsComparedAndLeftUnchanged) {
     EXPECT_EQ(r.code, 1);
     const std::string outcome = throughLink ? "not compared: symbolic link" : "differ at 0: file=68 archive=115";
     EXPECT_NE(r.out.find("f.bin: " + outcome + "\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, (src / "a.kv").string() + ": f.bin: " + outcome + "\n");
+    EXPECT_EQ(r.err, diagnostics((src / "a.kv").string() + ": f.bin: " + outcome + "\n"));
     EXPECT_EQ(readFile(existing), "Different");
     EXPECT_EQ(fs::last_write_time(existing), before);
     EXPECT_EQ(entriesOf(elsewhere.path()), throughLink ? std::vector<std::string>{"target"} : std::vector<std::string>{});
@@ -374,7 +374,7 @@ TEST_P(ExtractionInterruption, LeavesNoPartialFileAndARerunExtractsIt) {
     }
     RunResult again = runKorvo(out.path(), {archive});
     EXPECT_EQ(again.code, 0);
-    EXPECT_EQ(perFileLines(again.out).substr(perFileLines(again.out).size() - 12), "extracted  \n");
+    EXPECT_EQ(perFileLines(again.out).substr(perFileLines(again.out).size() - 12), ": extracted\n");
     EXPECT_EQ(readFile(out / "big.bin"), big);
 }
 
@@ -420,8 +420,8 @@ TEST_P(UndecodableText, LeavesNoFile) {
     const RunResult r = testing::ProcessRun({program, archive}, testing::ProcessOptions{out.path()}).wait();
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("not extracted: " + c.cause + "\n18\tafter.bin: extracted  \n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, archive + ": prose.txt: not extracted: " + c.cause + "\n");
+    EXPECT_NE(r.out.find("not extracted: " + c.cause + "\n18\tafter.bin: extracted\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, diagnostics(archive + ": prose.txt: not extracted: " + c.cause + "\n"));
     EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"after.bin"});
 }
 

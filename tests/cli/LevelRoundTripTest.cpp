@@ -176,7 +176,7 @@ TEST_P(LevelRoundTrip, CompareAndExtractReproduceEveryFile) {
         bool identical = false;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind(size + "\t" + name + ":", 0) == 0)
-                identical = line.size() >= 11 && line.substr(line.size() - 11) == "identical  ";
+                identical = line.size() >= 11 && line.substr(line.size() - 11) == ": identical";
         }
         EXPECT_TRUE(identical) << name << "\n" << compared.out;
     }

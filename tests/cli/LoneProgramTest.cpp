@@ -73,7 +73,7 @@ TEST(LoneProgram, WritesAndReadsTheArchivesOfTheProgramWithItsDictionaries) {
             const std::string expected[3] = {"", "", wrongNotice};
             // The shipped files beside the program are the built-in bytes:
             // ignored without a word; the wrong ones are told.
-            EXPECT_EQ(made.err, expected[k]);
+            EXPECT_EQ(made.err, diagnostics(expected[k]));
             archives[k] = readFile(work / archive);
         }
         EXPECT_EQ(archives[1], archives[0]) << "the program with the shipped files beside it";

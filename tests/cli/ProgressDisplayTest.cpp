@@ -1,6 +1,8 @@
-// The progress display: only on a terminal (a pseudo-terminal here), in place
-// at the end of the entry's line, silenced by --quiet; and the field it
-// draws.
+// The progress display: only when standard error is a terminal (a
+// pseudo-terminal here), in place at the end of the entry's line when
+// standard output is the same terminal, on a line of its own when standard
+// output is redirected or silenced, erased before anything else is written,
+// silenced by --quiet; and the field it draws.
 #include <string_view>
 
 #include "cli/ProgressDisplay.hpp"
@@ -19,6 +21,12 @@ std::string longText() {
 }
 
 const std::string kBackspaces(11, '\b');
+// The field erased in place: as many blanks, backed over.
+const std::string kErased = std::string(11, ' ') + kBackspaces;
+// The line of its own: the field after the program's name, the cursor
+// returned to the line's start; erased by blanks over both.
+const std::string kOwnLine = "\rkorvo: ";
+const std::string kOwnLineErased = std::string("\r").append(7 + 11, ' ').append("\r");
 
 // A cursor over the bytes a terminal received, for matching the pieces of a
 // line one after the other; a piece that does not match consumes nothing.
@@ -68,7 +76,7 @@ bool progressField(LineScan& s) {
 
 // The entry line of the 600 kB f.tar: its start, optionally the text
 // transform's result, one or more progress fields each drawn over the last,
-// then the result over the last field.
+// the last one erased, then the result, ending the line without blanks.
 bool lineShowsProgressInPlace(const std::string& out) {
     const std::string start = "\tf.tar: ";
     for (std::size_t at = out.find(start); at != std::string::npos; at = out.find(start, at + 1)) {
@@ -79,7 +87,7 @@ bool lineShowsProgressInPlace(const std::string& out) {
         if (!s.whole(progressField)) continue;
         while (s.whole(progressField)) {
         }
-        if (s.literal(" ->") && s.run(" ", 1, SIZE_MAX) && s.run(kDigits, 1, SIZE_MAX) && s.run(" ", 1, SIZE_MAX) &&
+        if (s.literal(kErased) && s.literal(" ->") && s.run(" ", 1, SIZE_MAX) && s.run(kDigits, 1, SIZE_MAX) &&
             s.literal("\r\n"))
             return true;
     }
@@ -92,14 +100,52 @@ TEST(ProgressDisplay, ShowsPercentageInPlaceOnATerminal) {
     RunResult c = runOnTerminal(dir.path(), {"-3", "a.kv", "f.tar"});
     ASSERT_EQ(c.code, 0) << c.out;
     // The entry's line starts, then fields of eleven characters, each drawn
-    // over the last, then the result over the last field.
+    // over the last, then the last erased and the result.
     ASSERT_TRUE(lineShowsProgressInPlace(c.out)) << c.out;
 
+    // Testing silences standard output: the field has a line of its own on
+    // standard error, erased before the result.
     RunResult t = runOnTerminal(dir.path(), {"--test", "a.kv"});
     EXPECT_EQ(t.code, 0);
-    EXPECT_NE(t.out.find("%"), std::string::npos) << t.out;
-    // The last field is blanked before the result.
-    EXPECT_NE(t.out.find(std::string(11, ' ') + kBackspaces + "a.kv: 1 files, "), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find(kOwnLine), std::string::npos) << t.out;
+    EXPECT_NE(t.out.find(kOwnLineErased + "a.kv: 1 file, 600"), std::string::npos) << t.out;
+}
+
+// `korvo ... > log` on a terminal: the progress shows on standard error, on a
+// line of its own that is erased at the end, and the log holds the per-file
+// lines alone, for creating and for extracting alike.
+TEST(ProgressDisplay, HasALineOfItsOwnWhenStandardOutputIsRedirected) {
+    TempDir dir;
+    writeFile(dir / "f.tar", longText());
+    TempDir out;
+    struct Run {
+        fs::path directory;
+        std::vector<std::string> args;
+        const char* result;
+    };
+    const Run runs[] = {
+        {dir.path(), {"-3", "a.kv", "f.tar"}, " -> "},
+        {out.path(), {(dir / "a.kv").string()}, "extracted\n"},
+    };
+    const std::string lineStart = std::to_string(fs::file_size(dir / "f.tar")) + "\tf.tar: ";
+    for (const Run& r : runs) {
+        const fs::path log = dir / "log";
+        RunResult c = runOnTerminal(r.directory, r.args, TerminalSetup{log, "", ""});
+        ASSERT_EQ(c.code, 0) << c.out;
+        const std::size_t last = c.out.rfind(kOwnLine);
+        ASSERT_NE(last, std::string::npos) << c.out;
+        LineScan s(c.out, last + kOwnLine.size());
+        EXPECT_TRUE(s.run(" ", 0, 2) && s.run(kDigits, 1, 3) && s.literal("%")) << c.out;
+        // Erased after the last field, and no line of anything else on the
+        // terminal.
+        EXPECT_EQ(c.out.substr(c.out.size() - kOwnLineErased.size()), kOwnLineErased) << c.out;
+        EXPECT_EQ(c.out.find('\n'), std::string::npos) << c.out;
+        const std::string written = readFile(log);
+        EXPECT_EQ(written.find_first_of("\b\r"), std::string::npos) << written;
+        EXPECT_EQ(written.find(" \n"), std::string::npos) << written;
+        EXPECT_EQ(written.substr(0, lineStart.size()), lineStart) << written;
+        EXPECT_NE(written.find(r.result), std::string::npos) << written;
+    }
 }
 
 TEST(ProgressDisplay, QuietLeavesTheTerminalEmpty) {

@@ -222,18 +222,18 @@ TEST_P(PropertyRoundTrip, ArchivesGiveBackEveryFileAndCompareIdentical) {
 
         RunResult extracted = runKorvo(out.path(), {archive});
         ASSERT_EQ(extracted.code, 0) << extracted.err;
-        EXPECT_EQ(occurrences(extracted.out, "extracted  \n"), files.size()) << extracted.out;
+        EXPECT_EQ(occurrences(extracted.out, "extracted\n"), files.size()) << extracted.out;
         for (const StoredFile& f : files) EXPECT_EQ(readFile(out / f.name), f.content) << f.name;
 
         // The same archive read again: every entry is now compared.
         RunResult again = runKorvo(out.path(), {archive});
         EXPECT_EQ(again.code, 0) << again.err;
-        EXPECT_EQ(occurrences(again.out, "identical  \n"), files.size()) << again.out;
+        EXPECT_EQ(occurrences(again.out, "identical\n"), files.size()) << again.out;
 
         // Compared against the files it was made from.
         RunResult compared = runKorvo(src.path(), {"a.kv"});
         EXPECT_EQ(compared.code, 0) << compared.err;
-        EXPECT_EQ(occurrences(compared.out, "identical  \n"), files.size()) << compared.out;
+        EXPECT_EQ(occurrences(compared.out, "identical\n"), files.size()) << compared.out;
         EXPECT_EQ(occurrences(compared.out, "differ at"), 0u);
         for (const StoredFile& f : files) EXPECT_EQ(readFile(src / f.name), f.content) << f.name;
     }

@@ -80,7 +80,7 @@ TEST_P(SwapDuringTheBody, LeavesTheEntryUnreadAndFailsTheRun) {
 
     const std::string shown = "d/" + c.entry;
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, shown + ": changed while archiving, not archived\n");
+    EXPECT_EQ(r.err, diagnostics(shown + ": changed while archiving, not archived\n"));
     EXPECT_EQ(r.out.rfind(std::to_string(kFirstEntry) + "\td/big: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n9\t" + shown + ": "), std::string::npos) << r.out;
 

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("comparison failed");
     const std::string output = korvo::fuzz::readBytes(report);
     std::size_t identical = 0;
-    for (std::size_t at = output.find("identical  \n"); at != std::string::npos; at = output.find("identical  \n", at + 1))
+    for (std::size_t at = output.find("identical\n"); at != std::string::npos; at = output.find("identical\n", at + 1))
         ++identical;
     if (identical != names.size()) fail("comparison output: " + output);
     for (std::size_t i = 0; i < names.size(); ++i) {
