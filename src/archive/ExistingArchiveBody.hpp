@@ -21,6 +21,7 @@ class ArchiveReporter;
 class BodyProgress;
 class PendingFiles;
 struct CodingRun;
+struct FoundRecord;
 
 // `entries` are the archive's entry lines; the body, coded at `level`,
 // begins at the current position of `archive`. Stored names resolve below
@@ -30,8 +31,17 @@ struct CodingRun;
 // last entry is then not extracted: its last bytes may have been decoded
 // from those bytes. The temporary file of each extracted entry is registered
 // in `pending`. `progress` may be null.
+//
+// With the archive's integrity `record` (its header already checked), every
+// entry's bytes are checked against their hash before the file takes its
+// name (or a comparison is told), an entry that changed while it was
+// archived is refused, a committed file takes its stored mode and time, and
+// at the end the body must end where the record begins and the archive
+// match its hash. Without one, the reporter is told once that damage cannot
+// be found in the archive.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& run,
-                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress);
+                        ArchiveReporter& report, PendingFiles& pending, BodyProgress* progress,
+                        const FoundRecord* record = nullptr);
 
 }  // namespace korvo

@@ -122,6 +122,14 @@ void ConsoleReporter::trailingData(const std::string& archive, std::int64_t byte
           bytes == 1 ? "" : "s");
 }
 
+void ConsoleReporter::archiveFailsCheck(const std::string& archive) {
+    error("Archive %s is damaged\n", printable(archive).c_str());
+}
+
+void ConsoleReporter::archiveUnchecked(const std::string& archive) {
+    if (!quiet_) error("%s: holds no hashes, so damage cannot be detected in it\n", printable(archive).c_str());
+}
+
 void ConsoleReporter::corruptStream(CorruptPart part) {
     std::printf(part == CorruptPart::LineBreakTail ? "File is corrupted! (RangeCoder)\n" : "File is corrupted!\n");
 }

@@ -169,7 +169,9 @@ TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
     args.insert(args.end(), names.begin(), names.end());
     RunResult r = runKorvo(in, args);
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string archive = readFile(dir / "a.kv");
+    // The record depends on the inputs' times: the pins hold the archive
+    // without it, byte for byte what a writer of the bare format makes.
+    const std::string archive = bareArchive(readFile(dir / "a.kv"));
     EXPECT_EQ(sha256(archive), GetParam().sha256) << "archive of " << archive.size() << " bytes";
 }
 
