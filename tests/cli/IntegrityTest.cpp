@@ -49,12 +49,7 @@ std::string makeArchive(const TempDir& dir, const std::string& level) {
 std::size_t bodyStart(const std::string& archive) { return archive.find('\x1A') + 1; }
 
 // Where the record begins: its length is in the archive's last four bytes.
-std::size_t recordStart(const std::string& archive) {
-    std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= std::uint32_t{static_cast<unsigned char>(archive[archive.size() - 4 + i])} << (8 * i);
-    return archive.size() - length;
-}
+std::size_t recordStart(const std::string& archive) { return archive.size() - testing::recordLength(archive); }
 
 void flip(std::string& archive, std::size_t at, int bits) { archive[at] = static_cast<char>(archive[at] ^ bits); }
 

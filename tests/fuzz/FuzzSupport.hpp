@@ -33,6 +33,7 @@
 #include "cli/Program.hpp"
 #include "platform/ContentHash.hpp"
 #include "model/ModelArray.hpp"
+#include "support/BareArchive.hpp"
 #include "support/TempDir.hpp"
 #include "textfilter/DictionaryCache.hpp"
 
@@ -218,10 +219,8 @@ inline std::string recordMismatch(const std::string& archive, const fs::path& di
     first.erase(std::remove(first.begin(), first.end(), '\r'), first.end());
     if (firstEnd == std::string::npos || !korvo::announcesRecord(first)) return {};
     const std::size_t headerEnd = archive.find('\x1A', firstEnd);
-    if (headerEnd == std::string::npos || archive.size() < 4) return "accepted without a header end";
-    std::uint32_t length = 0;
-    for (int i = 0; i < 4; ++i)
-        length |= std::uint32_t{static_cast<unsigned char>(archive[archive.size() - 4 + i])} << (8 * i);
+    if (headerEnd == std::string::npos) return "accepted without a header end";
+    const std::size_t length = korvo::testing::recordLength(archive);
     if (length > archive.size()) return "accepted with a record longer than the archive";
     const std::vector<std::uint8_t> bytes(archive.end() - length, archive.end());
     const std::optional<korvo::IntegrityRecord> record = korvo::parseRecord(bytes);

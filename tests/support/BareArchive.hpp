@@ -4,11 +4,15 @@
 // work on this form.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 namespace korvo::testing {
 
+// The length of the record that ends `archive`, read from its last four
+// bytes (0 when it has fewer).
+std::size_t recordLength(const std::string& archive);
 // `archive` without its record and marker; unchanged when it has none.
 std::string bareArchive(const std::string& archive);
 // Rewrites the archive at `path` in its bare form.
