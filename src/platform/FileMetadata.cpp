@@ -1,12 +1,24 @@
 #include "platform/FileMetadata.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 namespace korvo {
 
 std::uint32_t processUmask() {
+    // Read where the system shows it, so that the mask is never changed
+    // while another thread of the process creates a file.
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found) return mask & 0777;
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<std::uint32_t>(mask);
