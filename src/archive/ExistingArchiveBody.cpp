@@ -162,7 +162,9 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         }
         std::string problem = streamProblem(result.stream);
         const std::string checked = record ? checkProblem(record->record.entries[i], hash->digest()) : std::string();
-        const FileMetadata metadata = record ? record->record.entries[i].metadata : FileMetadata{};
+        // A damaged archive may have damaged modes and times: a file whose
+        // bytes match is still extracted, without them.
+        const FileMetadata metadata = record && record->intact ? record->record.entries[i].metadata : FileMetadata{};
         // With a record, its hashes take the place of the trailing-data rule.
         if (!record && i + 1 == entries.size()) {
             trailing = trailingBytes(archive, coder);
@@ -181,7 +183,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
     if (record) {
         // The record begins right after the body's last coded byte, and the
         // archive's hash covers every byte before its trailer.
-        if (bodyEnd(archive, coder) != record->start || !archiveHashMatches(archive, *record)) {
+        if (bodyEnd(archive, coder) != record->start || !record->intact) {
             report.archiveFailsCheck(archiveName);
             summary.failed = true;
         }

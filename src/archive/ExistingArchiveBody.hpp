@@ -35,9 +35,9 @@ struct FoundRecord;
 // With the archive's integrity `record` (its header already checked), every
 // entry's bytes are checked against their hash before the file takes its
 // name (or a comparison is told), an entry that changed while it was
-// archived is refused, a committed file takes its stored mode and time, and
-// at the end the body must end where the record begins and the archive
-// match its hash. Without one, the reporter is told once that damage cannot
+// archived is refused, a committed file takes its stored mode and time
+// (when the archive matches its hash), and at the end the body must end
+// where the record begins and the archive match its hash. Without one, the reporter is told once that damage cannot
 // be found in the archive.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const DirectoryHandle& directory, int level, const CodingRun& run,

@@ -160,13 +160,10 @@ FoundRecord readRecord(File& archive, const std::string& archiveName, std::size_
     if (!record || record->entries.size() != entryCount) damaged(archiveName, report);
     if (hashFileRange(archive, 0, bodyStart) != record->headerHash) damaged(archiveName, report);
     found.record = std::move(*record);
+    found.intact = hashFileRange(archive, 0, fileSize - static_cast<std::int64_t>(kRecordTrailer)) ==
+                   found.record.archiveHash;
     archive.seek(bodyStart);
     return found;
-}
-
-bool archiveHashMatches(File& archive, const FoundRecord& found) {
-    const std::int64_t end = archive.size() - static_cast<std::int64_t>(kRecordTrailer);
-    return hashFileRange(archive, 0, end) == found.record.archiveHash;
 }
 
 }  // namespace korvo

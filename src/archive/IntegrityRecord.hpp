@@ -88,17 +88,18 @@ void appendRecord(File& archive, std::int64_t bodyStart, const std::vector<Entry
 
 // The record of an existing archive whose body begins at the current
 // position of `archive` (where it is left), found from the end of the file,
-// with its header checked. `start` is where the record begins. A record
-// that is missing, cut, damaged or of another count of entries, or a header
-// that does not match it, is reported as damage and the run fails.
+// with its header checked. `start` is where the record begins; `intact`,
+// whether the whole archive matches its hash (read once here, before
+// anything is decoded: the modes and times of a damaged record are never
+// given to a file). A record that is missing, cut, damaged or of another
+// count of entries, or a header that does not match it, is reported as
+// damage and the run fails.
 struct FoundRecord {
     IntegrityRecord record;
     std::int64_t start = 0;
+    bool intact = false;
 };
 FoundRecord readRecord(File& archive, const std::string& archiveName, std::size_t entryCount,
                        ArchiveReporter& report);
-
-// True when the archive's bytes before the record's trailer match its hash.
-bool archiveHashMatches(File& archive, const FoundRecord& found);
 
 }  // namespace korvo

@@ -185,6 +185,34 @@ TEST(Integrity, ModesAndTimesComeBack) {
     }
 }
 
+// A damaged record may hold damaged modes and times: a file whose bytes
+// match is still extracted, but gets neither, and the run fails.
+TEST(Integrity, DamagedArchiveGivesNoStoredModeOrTime) {
+    TempDir dir;
+    const fs::path input = dir / "in" / "f.txt";
+    writeFile(input, "the bytes are right");
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+    const struct timespec times[2] = {{0, UTIME_NOW}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, input.c_str(), times, 0), 0);
+    ASSERT_EQ(runKorvo(dir / "in", {"-0", "../a.kv", "f.txt"}).code, 0);
+    std::string archive = readFile(dir / "a.kv");
+    // The entry's permission bits follow the record's head (8 bytes), its
+    // flags and its hash: 0644 becomes 0646, writable by anyone.
+    flip(archive, recordStart(archive) + 17, 0x02);
+    writeFile(dir / "d.kv", archive);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    TempDir out;
+    const RunResult x = runKorvo(out.path(), {(dir / "d.kv").string()});
+    EXPECT_EQ(x.code, 1);
+    EXPECT_EQ(x.err, "Archive " + (dir / "d.kv").string() + " is damaged\n");
+    EXPECT_EQ(readFile(out / "f.txt"), "the bytes are right");
+    struct stat st {};
+    ASSERT_EQ(::stat((out / "f.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+    EXPECT_NE(st.st_mtim.tv_sec, 1000000000);
+}
+
 // An archive without the record (made by an earlier version or another
 // writer) tests and extracts as before, saying once that it has no hashes.
 TEST(Integrity, ArchiveWithoutTheRecordReadsAsBeforeWithANotice) {
