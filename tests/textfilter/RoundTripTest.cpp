@@ -122,7 +122,7 @@ TEST(RoundTripTest, TextsEndingInALineFeedAndSpaces) {
         {"after a line with one space", "int count;\n e\n "},
         {"after an empty line", "end\n\n "},
         {"after prose", prose + "\n "},
-        {"after a binary run", std::string("text\x01\x02\x03\x04 more\n ", 17)},
+        {"after a binary run", std::string("text\x01\x02\x03\x04 more\n ", 15)},
         {"after a UTF-8 letter", "caf\xc3\xa9\n "},
         {"after a capital", "Word\n "},
         {"two spaces", "line\n  "},
