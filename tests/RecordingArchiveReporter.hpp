@@ -55,6 +55,8 @@ public:
     void trailingData(const std::string&, std::int64_t bytes) override {
         record("trailing " + std::to_string(bytes));
     }
+    void archiveFailsCheck(const std::string&) override { record("fails check"); }
+    void archiveUnchecked(const std::string&) override { record("unchecked"); }
     void systemError(const std::string& name, int) override { record("system error " + name); }
 };
 

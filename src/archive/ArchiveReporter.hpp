@@ -85,6 +85,12 @@ public:
     virtual void archiveTruncated(const std::string& archive, const std::string& name) = 0;
     // `bytes` bytes follow the end of the body.
     virtual void trailingData(const std::string& archive, std::int64_t bytes) = 0;
+    // The archive does not match its integrity record (or the record is
+    // missing or cut): a changed, cut or lengthened archive.
+    virtual void archiveFailsCheck(const std::string& archive) = 0;
+    // Once per run: the archive has no integrity record, so damage cannot be
+    // found in it (a notice).
+    virtual void archiveUnchecked(const std::string& archive) = 0;
 
     // A system call on `name` failed with the errno value `error`.
     virtual void systemError(const std::string& name, int error) = 0;

@@ -64,20 +64,21 @@ void EntryCoder::compressPadding(std::int32_t size) {
     }
 }
 
-DecodeResult EntryCoder::decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report) {
+DecodeResult EntryCoder::decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report,
+                                     ContentHash* hash) {
     coder_.setSegment(segmentCode(SegmentType::Raw), size);
     const int type = coder_.decompressTypeByte();
     std::unique_ptr<Filter> filter = makeFilter(type, &coder_, context());
     DecodeResult result;
     switch (action) {
     case EntryAction::Extract:
-        result = extractEntry(*filter, file, size);
+        result = extractEntry(*filter, file, size, hash);
         break;
     case EntryAction::Compare:
-        result = compareEntry(*filter, file, size, report);
+        result = compareEntry(*filter, file, size, hash ? nullptr : &report, hash);
         break;
     case EntryAction::Skip:
-        result = skipEntry(*filter, size);
+        result = skipEntry(*filter, size, hash);
         break;
     }
     result.stream = filter->status();

@@ -16,6 +16,7 @@
 namespace korvo {
 
 class ArchiveReporter;
+class ContentHash;
 class FilterReporter;
 class ImageReporter;
 struct ModelMemory;
@@ -49,8 +50,11 @@ public:
     void compressPadding(std::int32_t size);
     // Decodes the entry's type byte, then its `size` bytes with the
     // procedure of `action` (Extract into `file`, Compare with `file`, Skip),
-    // and tells how that ended, the filter's own stream included.
-    DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report);
+    // and tells how that ended, the filter's own stream included. With a
+    // `hash`, every decoded byte is added to it and a comparison's finding
+    // is left to the caller (reportComparison), which checks the hash first.
+    DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report,
+                             ContentHash* hash = nullptr);
     // Ends the body (compressing).
     void flush() { coder_.flush(); }
 

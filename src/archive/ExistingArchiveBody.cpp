@@ -5,8 +5,10 @@
 #include "archive/ArchiveReporter.hpp"
 #include "archive/EntryCoder.hpp"
 #include "archive/EntryDispatch.hpp"
+#include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
 #include "archive/RunProgress.hpp"
+#include "platform/ContentHash.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -44,17 +46,35 @@ std::int64_t trailingBytes(File& archive, const EntryCoder& coder) {
     return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
 }
 
+// Why the integrity record refuses an entry whose bytes hash to `hash`;
+// empty when it holds them.
+std::string checkProblem(const EntryCheck& check, std::uint64_t hash) {
+    if (hash != check.hash) return "damaged (hash mismatch)";
+    if (check.changed) return "changed while archiving";
+    return {};
+}
+
+// Where the body ends once its last entry is decoded: at levels 1..9 the
+// decoder has read ahead of it.
+std::int64_t bodyEnd(File& archive, const EntryCoder& coder) {
+    return archive.tell() - (coder.level() == 0 ? 0 : kReadsPastIntactEnd - coder.bytesPastEnd());
+}
+
 // Ends the entry's line after its bytes decoded completely and returns the
 // outcome for standard error when the entry ended neither extracted nor
 // identical. `problem` is why the decoded bytes must not take the stored
-// name (empty when they may).
+// name (empty when they may); `checked`, why the integrity record refuses
+// them (empty when it holds them or there is none); a committed file takes
+// `metadata`. A comparison whose finding was left to the caller (`deferred`)
+// is told here, unless the record refuses the entry.
 std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
-                        const std::string& problem, ArchiveReporter& report) {
+                        const std::string& problem, const std::string& checked, const FileMetadata& metadata,
+                        bool deferred, ArchiveReporter& report) {
     switch (target.action) {
     case EntryAction::Extract: {
-        std::string why = problem;
+        std::string why = checked.empty() ? problem : checked;
         if (why.empty()) {
-            const PathStatus committed = output.commit();
+            const PathStatus committed = output.commit(metadata);
             if (committed == PathStatus::Ok) {
                 report.entryExtracted();
                 return {};
@@ -67,7 +87,12 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
         return "not extracted: " + why;
     }
     case EntryAction::Compare:
-        // compareEntry has ended the line.
+        if (!checked.empty()) {
+            report.entryNotCompared(checked);
+            return "not compared: " + checked;
+        }
+        // Else compareEntry has ended the line, or it is ended here.
+        if (deferred) reportComparison(result, report);
         if (!result.difference.empty()) return result.difference;
         return problem.empty() ? std::string() : "not compared: " + problem;
     case EntryAction::Skip:
@@ -78,8 +103,10 @@ std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, con
         return "not compared: " + target.refusal;
     }
     report.entrySkipped();
-    // A tested entry is skipped with no refusal: only its stream can fail it.
-    return target.refusal.empty() ? problem : target.refusal;
+    // A tested entry is skipped with no refusal: only its stream and the
+    // integrity record can fail it.
+    if (!target.refusal.empty()) return target.refusal;
+    return checked.empty() ? problem : checked;
 }
 
 // Decodes an entry that was not selected, saying nothing of it; false when
@@ -95,7 +122,8 @@ bool passOver(const EntryLine& entry, EntryCoder& coder, ArchiveReporter& report
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
                         int level, const CodingRun& codingRun, ArchiveReporter& report, PendingFiles& pending,
-                        BodyProgress* progress) {
+                        BodyProgress* progress, const FoundRecord* record) {
+    if (!record) report.archiveUnchecked(archiveName);
     // The tables are set up for the whole body, as they were when it was
     // written, whatever part of it is decoded.
     std::int64_t runBytes = 0;
@@ -132,8 +160,10 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
                                                     : chooseTarget(directory, entry.name, output);
         File& file = target.action == EntryAction::Extract ? output.file() : target.file;
         DecodeResult result;
+        std::optional<ContentHash> hash;
+        if (record) hash.emplace();
         try {
-            result = coder.decodeEntry(target.action, file, entry.size, report);
+            result = coder.decodeEntry(target.action, file, entry.size, report, hash ? &*hash : nullptr);
         } catch (const RunFailed&) {
             // The system's error has been reported; say which entry it ended.
             report.entryNotExtracted({});
@@ -142,7 +172,9 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         }
         if (!result.complete || coder.truncated()) {
             output.discard();
-            // A comparison that ran to its end has printed its outcome.
+            // A comparison that ran to its end has printed its outcome, or
+            // prints it now.
+            if (record && result.complete && target.action == EntryAction::Compare) reportComparison(result, report);
             if (target.action == EntryAction::Extract) report.entryNotExtracted("archive is truncated");
             else if (!result.complete || target.action != EntryAction::Compare) report.entryTruncated();
             report.archiveTruncated(archiveName, entry.name);
@@ -150,18 +182,35 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             return summary;
         }
         std::string problem = streamProblem(result.stream);
-        if (i + 1 == entries.size()) {
+        const std::string checked = record ? checkProblem(record->record.entries[i], hash->digest()) : std::string();
+        // A damaged archive may have damaged modes and times: a file whose
+        // bytes match is still extracted, without them.
+        const FileMetadata metadata = record && record->intact ? record->record.entries[i].metadata : FileMetadata{};
+        // With a record, its hashes take the place of the trailing-data rule.
+        if (!record && i + 1 == entries.size()) {
             trailing = trailingBytes(archive, coder);
             // At levels 1..9 the decoder read trailing bytes where it would
             // have read the end of the archive: the last bytes may be wrong.
             if (target.action == EntryAction::Extract && problem.empty() && trailing > 0 && coder.level() > 0)
                 problem = "trailing data after the body";
         }
-        const std::string outcome = finishEntry(target, output, result, problem, report);
+        const std::string outcome =
+            finishEntry(target, output, result, problem, checked, metadata, record != nullptr, report);
         if (!outcome.empty()) {
             report.entryFailed(archiveName, entry.name, outcome);
             summary.failed = true;
         }
+    }
+    if (record) {
+        // The record begins right after the body's last coded byte (where the
+        // decoding reached it: members may end it early), and the archive's
+        // hash covers every byte before its trailer.
+        const bool reachedEnd = end == entries.size();
+        if ((reachedEnd && bodyEnd(archive, coder) != record->start) || !record->intact) {
+            report.archiveFailsCheck(archiveName);
+            summary.failed = true;
+        }
+        return summary;
     }
     // Trailing data is seen only where the decoding reached the last entry.
     if (entries.empty()) trailing = trailingBytes(archive, coder);

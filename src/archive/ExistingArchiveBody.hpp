@@ -22,6 +22,7 @@ class BodyProgress;
 class PendingFiles;
 class MemberSelection;
 struct CodingRun;
+struct FoundRecord;
 
 // `entries` are the archive's entry lines; the body, coded at `level`,
 // begins at the current position of `archive`. Stored names resolve below
@@ -33,10 +34,18 @@ struct CodingRun;
 // in `pending`. `progress` may be null. Only the entries `selection`
 // selects are worked on and printed; the others before the last selected
 // one are decoded without a word, and decoding ends after that one (nothing
-// after it is examined, trailing data included).
+// after it is decoded, trailing data included).
+//
+// With the archive's integrity `record` (its header already checked), every
+// entry's bytes are checked against their hash before the file takes its
+// name (or a comparison is told), an entry that changed while it was
+// archived is refused, a committed file takes its stored mode and time
+// (when the archive matches its hash), and at the end the body must end
+// where the record begins and the archive match its hash. Without one, the
+// reporter is told once that damage cannot be found in the archive.
 BodySummary extractBody(File& archive, const std::string& archiveName, const std::vector<EntryLine>& entries,
                         BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
                         int level, const CodingRun& run, ArchiveReporter& report, PendingFiles& pending,
-                        BodyProgress* progress);
+                        BodyProgress* progress, const FoundRecord* record = nullptr);
 
 }  // namespace korvo

@@ -29,12 +29,12 @@ PathStatus ExtractionTarget::create(const DirectoryHandle& base, const std::stri
     return PathStatus::Ok;
 }
 
-PathStatus ExtractionTarget::commit() {
+PathStatus ExtractionTarget::commit(const FileMetadata& metadata) {
     if (temporaryLeaf_.empty()) {
         errno = EBADF;
         return PathStatus::Failed;
     }
-    if (!file_.close()) {
+    if (!applyMetadata(file_, metadata) || !file_.close()) {
         const int reason = errno ? errno : EIO;
         discard();
         errno = reason;

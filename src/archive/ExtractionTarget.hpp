@@ -16,6 +16,7 @@
 #include "platform/CreatedDirectories.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
+#include "platform/FileMetadata.hpp"
 #include "platform/PendingFiles.hpp"
 
 namespace korvo {
@@ -40,10 +41,11 @@ public:
     PathStatus create(const DirectoryHandle& base, const std::string& name);
     File& file() { return file_; }
 
-    // Closes the temporary file and gives it the stored name, unless
-    // something appeared there meanwhile (Exists). On any failure the
-    // temporary file is removed; on Failed, errno holds the reason.
-    PathStatus commit();
+    // Gives the temporary file `metadata` (see applyMetadata), closes it and
+    // gives it the stored name, unless something appeared there meanwhile
+    // (Exists). On any failure the temporary file is removed; on Failed,
+    // errno holds the reason.
+    PathStatus commit(const FileMetadata& metadata = {});
     // Removes the temporary file, if any, then the parents create() made,
     // deepest first, as long as they are empty.
     void discard();

@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveReporter.hpp"
 #include "archive/HeaderWriter.hpp"
+#include "archive/IntegrityRecord.hpp"
 #include "archive/ReadLine.hpp"
 #include "platform/RunFailed.hpp"
 
@@ -13,12 +14,14 @@ constexpr int kDefaultHeaderLevel = 4;
 
 }  // namespace
 
-int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report) {
+int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report,
+                       bool* announced) {
     std::optional<std::string> first = readLine(archive);
     if (!first || first->compare(0, 7, "korvo -") != 0) {
         report.notAnArchive(archiveName);
         throw RunFailed{};
     }
+    if (announced) *announced = announcesRecord(*first);
     const int level = static_cast<unsigned char>(first->back()) - '0';
     return level >= 0 && level <= 9 ? level : kDefaultHeaderLevel;
 }

@@ -16,8 +16,10 @@ class ArchiveReporter;
 
 // Reads the identification line; it must begin with "korvo -". The level is
 // its last byte as a digit, 4 when that is not a digit. Else reports that it
-// is not an archive and the run fails.
-int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report);
+// is not an archive and the run fails. `announced`, when given, tells whether
+// the line announces an integrity record (see IntegrityRecord).
+int readIdentification(File& archive, const std::string& archiveName, ArchiveReporter& report,
+                       bool* announced = nullptr);
 
 // Reads every entry line of an existing archive, from just after the
 // identification line to the 0x1A that ends the header, where it leaves the

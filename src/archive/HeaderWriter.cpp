@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "archive/ArchiveReporter.hpp"
+#include "archive/IntegrityRecord.hpp"
 #include "archive/NameList.hpp"
 #include "archive/ReadLine.hpp"
 #include "archive/SortKey.hpp"
@@ -21,7 +22,7 @@
 namespace korvo {
 
 void writeIdentification(File& archive, char levelChar) {
-    archive.writeText(std::string("korvo -") + levelChar + "\r\n");
+    archive.writeText(std::string("korvo -") + kRecordMarker + levelChar + "\r\n");
 }
 
 bool storableName(const std::string& name, std::int64_t size) {

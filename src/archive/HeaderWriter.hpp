@@ -19,7 +19,8 @@ namespace korvo {
 class ArchiveReporter;
 class TextRun;
 
-// "korvo -<level>\r\n".
+// "korvo -+<level>\r\n": the '+' announces the integrity record after the
+// body (see IntegrityRecord).
 void writeIdentification(File& archive, char levelChar);
 
 // True when the entry line of `name` with `size` can be read back as it was

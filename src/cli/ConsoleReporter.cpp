@@ -129,6 +129,14 @@ void ConsoleReporter::trailingData(const std::string& archive, std::int64_t byte
           plural(bytes));
 }
 
+void ConsoleReporter::archiveFailsCheck(const std::string& archive) {
+    error("Archive %s is damaged\n", printable(archive).c_str());
+}
+
+void ConsoleReporter::archiveUnchecked(const std::string& archive) {
+    if (!quiet_) error("%s: holds no hashes, so damage cannot be detected in it\n", printable(archive).c_str());
+}
+
 void ConsoleReporter::corruptStream(CorruptPart part) {
     out(part == CorruptPart::LineBreakTail ? "File is corrupted! (RangeCoder)\n" : "File is corrupted!\n");
 }

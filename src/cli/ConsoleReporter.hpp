@@ -42,6 +42,8 @@ public:
     void archiveDamaged(const std::string& archive, std::size_t line) override;
     void archiveTruncated(const std::string& archive, const std::string& name) override;
     void trailingData(const std::string& archive, std::int64_t bytes) override;
+    void archiveFailsCheck(const std::string& archive) override;
+    void archiveUnchecked(const std::string& archive) override;
 
     void corruptStream(CorruptPart part) override;
     void codewordNotEnded() override;

@@ -16,6 +16,7 @@
 #include "archive/ExistingArchiveBody.hpp"
 #include "archive/HeaderReader.hpp"
 #include "archive/HeaderWriter.hpp"
+#include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
 #include "archive/NewArchiveBody.hpp"
 #include "archive/TemporaryArchive.hpp"
@@ -272,7 +273,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     NewHeader created;
     if (!existing) archive = createArchive(options, text, report, files.archive, temporaryPath, created);
 
-    level = readIdentification(archive, name, report);
+    bool recorded = false;
+    level = readIdentification(archive, name, report, &recorded);
     std::vector<EntryLine> entries;
     if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
@@ -286,6 +288,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         else listEntries(listed);
         return reportUnmatched(members, entries) ? 1 : 0;
     }
+    // The header is checked against the archive's record before anything
+    // is decoded.
+    std::optional<FoundRecord> record;
+    if (existing && recorded) record = readRecord(archive, name, entries.size(), report);
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
     DirectoryHandle extractionDirectory;
@@ -300,7 +306,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (mode == BodyMode::Test) silenced.silence();
     const BodySummary body =
         existing ? extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
-                               report, files.table, progress.get())
+                               report, files.table, progress.get(), record ? &*record : nullptr)
                  : codeBody(archive, created.entries, level, codingRun, report, progress.get());
 
     progress.clear();

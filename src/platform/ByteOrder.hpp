@@ -3,7 +3,8 @@
 // taken modulo 2^32, as the format's signed 32-bit values wrap).
 //
 // Big-endian: segment headers, x86 stream headers, text stream headers and
-// tails. Little-endian: the fields of BMP and TIFF headers and x86 operands.
+// tails. Little-endian: the fields of BMP and TIFF headers, x86 operands and
+// the fields of the integrity record after a new archive's body.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,20 @@ constexpr void writeLittleEndian32(std::uint8_t* p, std::uint32_t value) {
     p[1] = static_cast<std::uint8_t>(value >> 8);
     p[2] = static_cast<std::uint8_t>(value >> 16);
     p[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+constexpr void writeLittleEndian16(std::uint8_t* p, std::uint16_t value) {
+    p[0] = static_cast<std::uint8_t>(value);
+    p[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+constexpr std::uint64_t readLittleEndian64(const std::uint8_t* p) {
+    return std::uint64_t{readLittleEndian32(p)} | (std::uint64_t{readLittleEndian32(p + 4)} << 32);
+}
+
+constexpr void writeLittleEndian64(std::uint8_t* p, std::uint64_t value) {
+    writeLittleEndian32(p, static_cast<std::uint32_t>(value));
+    writeLittleEndian32(p + 4, static_cast<std::uint32_t>(value >> 32));
 }
 
 // a + b and a * b modulo 2^32, for values that the format lets wrap.

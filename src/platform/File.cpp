@@ -99,6 +99,8 @@ FileIdentity identityFrom(const struct stat& st) {
     id.modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
     id.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
     id.changedNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_nsec);
+    id.permissions = static_cast<std::uint32_t>(st.st_mode & 0777);
+    id.known = true;
     return id;
 }
 }  // namespace

@@ -14,8 +14,9 @@
 namespace korvo {
 
 // What tells a file from another file, and from its own earlier contents:
-// device, inode, size, last modification and last status change (all zero
-// when the system cannot say).
+// device, inode, size, last modification and last status change, and its
+// permission bits (the nine rwx bits); all zero, `known` false, when the
+// system cannot say.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -24,6 +25,8 @@ struct FileIdentity {
     std::int64_t modifiedNanoseconds = 0;
     std::int64_t changedSeconds = 0;
     std::int64_t changedNanoseconds = 0;
+    std::uint32_t permissions = 0;
+    bool known = false;
     bool operator==(const FileIdentity&) const = default;
 };
 

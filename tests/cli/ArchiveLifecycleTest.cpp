@@ -41,6 +41,8 @@ void waitForCoding(const fs::path& dir) {
 // An input changed after the header was written: the run says so, the
 // archive is kept with the entry at the size in the header (what could be
 // read, then 0xFF bytes), the other files are stored, and the run ends with 1.
+// Extraction refuses the entry; a reader that ignores the record gets its
+// bytes.
 struct ChangeCase {
     const char* label;
     std::function<void(const fs::path& file)> change;
@@ -65,10 +67,17 @@ TEST_P(InputChangedDuringCreation, IsReportedAndTheArchiveKept) {
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, diagnostics("late.tar: " + GetParam().message + "\n"));
     EXPECT_FALSE(hasTemporaryArchive(dir.path()));
-    RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
-    EXPECT_EQ(x.code, 0) << x.err;
-    EXPECT_EQ(readFile(out / "late.tar"), GetParam().stored);
+    const std::string archive = (dir / "a.kv").string();
+    RunResult x = runKorvo(out.path(), {archive});
+    EXPECT_EQ(x.code, 1);
+    EXPECT_EQ(x.err, diagnostics(archive + ": late.tar: not extracted: changed while archiving\n"));
+    EXPECT_FALSE(fs::exists(out / "late.tar"));
     EXPECT_EQ(readFile(out / "big.tar"), randomBytes(5, 400000));
+    TempDir bare;
+    makeBare(dir / "a.kv");
+    RunResult b = runKorvo(bare.path(), {archive});
+    EXPECT_EQ(b.code, 0) << b.err;
+    EXPECT_EQ(readFile(bare / "late.tar"), GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -104,7 +113,7 @@ TEST(ArchiveLifecycle, NameTakenMeanwhileIsNeverReplaced) {
         RunResult r = run.wait();
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.err, diagnostics("a.kv: created by another run meanwhile, not replaced\n"));
-        EXPECT_EQ(readFile(dir / "a.kv"), "put there meanwhile");
+        EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), "put there meanwhile");
         EXPECT_FALSE(hasTemporaryArchive(dir.path()));
     }
     fs::remove(dir / "a.kv");
@@ -166,14 +175,14 @@ TEST_P(Truncated, ArchiveIsReportedAndTheRunFails) {
     writeFile(src / "f.tar", randomBytes(8, 3000));
     writeFile(src / "g.tar", randomBytes(9, 2000));
     ASSERT_EQ(runKorvo(src.path(), {GetParam().level, "a.kv", "f.tar", "g.tar"}).code, 0);
-    std::string archive = readFile(src / "a.kv");
+    std::string archive = bareArchive(readFile(src / "a.kv"));
     archive.resize(archive.size() - static_cast<std::size_t>(GetParam().cut));
     writeFile(src / "a.kv", archive);
 
     RunResult r = runKorvo(out.path(), {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, diagnostics("Archive " + (src / "a.kv").string() + " is truncated: " + GetParam().incompleteEntry +
-                         " is incomplete\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice((src / "a.kv").string()) + "Archive " + (src / "a.kv").string() +
+                         " is truncated: " + GetParam().incompleteEntry + " is incomplete\n"));
     EXPECT_EQ(r.out.substr(0, GetParam().lines.size()), GetParam().lines);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), std::count(GetParam().lines.begin(), GetParam().lines.end(), '\n') + 1)
         << "nothing but the statistics line follows";
@@ -200,7 +209,7 @@ TEST(ArchiveLifecycle, TruncationIsReportedWhileComparingToo) {
     TempDir src;
     writeFile(src / "f.tar", randomBytes(10, 3000));
     ASSERT_EQ(runKorvo(src.path(), {"-2", "a.kv", "f.tar"}).code, 0);
-    std::string archive = readFile(src / "a.kv");
+    std::string archive = bareArchive(readFile(src / "a.kv"));
     archive.resize(archive.size() - 1500);
     writeFile(src / "b.kv", archive);
     RunResult r = runKorvo(src.path(), {"b.kv"});
@@ -211,7 +220,7 @@ TEST(ArchiveLifecycle, TruncationIsReportedWhileComparingToo) {
     ASSERT_NE(end, std::string::npos) << r.out;
     EXPECT_EQ(r.out.substr(0, 12), "3000\tf.tar: ");
     EXPECT_EQ(r.out.find('\n', end + 12), r.out.size() - 1) << "only the statistics line follows";
-    EXPECT_EQ(r.err, diagnostics("Archive b.kv is truncated: f.tar is incomplete\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice("b.kv") + "Archive b.kv is truncated: f.tar is incomplete\n"));
 }
 
 // A directory among the names stands for the regular files below it, sorted
@@ -228,7 +237,7 @@ TEST(ArchiveLifecycle, DirectoriesAreExpandedInNameOrder) {
     fs::create_symlink("c.tar", dir / "d" / "link.tar");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "first.tar", "d/"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(readFile(dir / "a.kv"),
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")),
               std::string("korvo -0\r\n1\tfirst.tar\r\n1\td/B.tar\r\n1\td/a/x.tar\r\n1\td/a/y.tar\r\n"
                           "1\td/b/z.tar\r\n1\td/c.tar\r\n\x1A"
                           "\x00" "1\x00" "B\x00" "x\x00" "y\x00" "z\x00" "c",
@@ -240,7 +249,7 @@ TEST(ArchiveLifecycle, ExpandedDirectoryDoesNotStoreTheArchiveBeingWritten) {
     writeFile(dir / "f.tar", "abc");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "."});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\t./f.tar\r\n\x1A\x00" "abc", 26));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\t./f.tar\r\n\x1A\x00" "abc", 26));
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 // files (grammar.lsp, obj1, alice29.txt) run only when a corpus directory is
 // given; the generated rows alone guard raw, x86 and text segments at every
 // pinned level on any checkout.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cctype>
 
 #include "GeneratedText.hpp"
@@ -169,8 +172,41 @@ TEST_P(ArchiveRegression, ArchiveHashIsUnchanged) {
     args.insert(args.end(), names.begin(), names.end());
     RunResult r = runKorvo(in, args);
     ASSERT_EQ(r.code, 0) << r.err;
-    const std::string archive = readFile(dir / "a.kv");
+    // The record depends on the inputs' times: the pins hold the archive
+    // without it, byte for byte what a writer of the bare format makes.
+    const std::string archive = bareArchive(readFile(dir / "a.kv"));
     EXPECT_EQ(sha256(archive), GetParam().sha256) << "archive of " << archive.size() << " bytes";
+}
+
+// The whole archive, its integrity record included, of inputs whose modes
+// and times are fixed: the record's layout and hashes are pinned with it.
+TEST(ArchiveRegression, ArchiveWithItsRecordIsUnchanged) {
+    TempDir dir;
+    const fs::path in = dir.sub("in");
+    struct Input {
+        std::string name;
+        std::string bytes;
+        mode_t mode;
+        struct timespec time;
+    };
+    std::string binary;
+    for (int i = 0; i < 3000; ++i) binary.push_back(static_cast<char>((i * 37) ^ (i >> 3)));
+    const Input inputs[] = {
+        {"notes.txt", std::string(40, '-') + "\nthe archive holds what it stored\n", 0644, {1700000000, 250000000}},
+        {"run.bin", binary, 0755, {1000000000, 0}},
+    };
+    std::vector<std::string> args{"-1", "../a.kv"};
+    for (const Input& input : inputs) {
+        writeFile(in / input.name, input.bytes);
+        ASSERT_EQ(::chmod((in / input.name).c_str(), input.mode), 0);
+        const struct timespec times[2] = {{0, UTIME_NOW}, input.time};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (in / input.name).c_str(), times, 0), 0);
+        args.push_back(input.name);
+    }
+    RunResult r = runKorvo(in, args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string archive = readFile(dir / "a.kv");
+    EXPECT_EQ(sha256(archive), "43ed54041414fd4f39113bfe61d42dd16b15b4d3c861e3383d2f89ebb12484e7") << "archive of " << archive.size() << " bytes";
 }
 
 // The mixer's vector kernels compute exactly what the scalar definitions do,

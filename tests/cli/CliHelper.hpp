@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "support/BareArchive.hpp"
 #include "support/FileContents.hpp"
 #include "support/ProcessRun.hpp"
 #include "support/TempDir.hpp"
@@ -31,10 +32,18 @@ namespace korvo::cli {
 
 namespace fs = std::filesystem;
 
+using testing::bareArchive;
+using testing::makeBare;
 using testing::readFile;
 using testing::RunResult;
 using testing::TempDir;
 using testing::writeFile;
+
+// What extracting or testing an archive without the integrity record says
+// first on standard error.
+inline std::string noHashesNotice(const std::string& archive) {
+    return archive + ": holds no hashes, so damage cannot be detected in it\n";
+}
 
 // The command line that runs the built korvo with `args`.
 inline std::vector<std::string> korvoCommand(const std::vector<std::string>& args) {

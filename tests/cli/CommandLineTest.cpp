@@ -153,8 +153,9 @@ TEST(CommandLine, SmallestLevelZeroArchiveOfOneEmptyFile) {
     writeFile(dir / "a", "");
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "a"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.out, "0\ta:  ->    1\n0 -> 17\n");
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n0\ta\r\n\x1A\x00", 17));
+    // 17 bytes of the bare format and 52 of the integrity record.
+    EXPECT_EQ(r.out, "0\ta:  ->    1\n0 -> 69\n");
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n0\ta\r\n\x1A\x00", 17));
 }
 
 TEST(CommandLine, LevelZeroBodyIsTypeByteAndRawBytes) {
@@ -165,7 +166,7 @@ TEST(CommandLine, LevelZeroBodyIsTypeByteAndRawBytes) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1) + 1),
               "3\tf.tar:  ->    4\n2\tg.tar:  ->    3\n");
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n2\tg.tar\r\n\x1A\x00" "abc\x00" "de", 36));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\tf.tar\r\n2\tg.tar\r\n\x1A\x00" "abc\x00" "de", 36));
 }
 
 // An executable (type 2) sorts before untransformed files, which keep the
@@ -178,7 +179,7 @@ TEST(CommandLine, ExecutablesComeFirstAndOthersKeepTheirOrder) {
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", "b.tar", "p.exe", "c.tar"});
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(perFileLines(r.out), "2\tp.exe: -> 10 (x86)  ->   11\n3\tb.tar:  ->    4\n2\tc.tar:  ->    3\n");
-    const std::string archive = readFile(dir / "a.kv");
+    const std::string archive = bareArchive(readFile(dir / "a.kv"));
     const std::string header = "korvo -0\r\n2\tp.exe\r\n3\tb.tar\r\n2\tc.tar\r\n\x1A";
     ASSERT_EQ(archive.size(), header.size() + 11 + 4 + 3);
     EXPECT_EQ(archive.substr(0, header.size()), header);
@@ -194,7 +195,7 @@ TEST(CommandLine, NamesFromStandardInput) {
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out.find(kPrompt), std::string::npos) << "no prompt when the names come from a file";
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n2\tg.tar\r\n3\tf.tar\r\n\x1A\x00" "de\x00" "abc", 36));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n2\tg.tar\r\n3\tf.tar\r\n\x1A\x00" "de\x00" "abc", 36));
 }
 
 // On a terminal the names are asked for, on standard error: here the
@@ -210,7 +211,7 @@ TEST(CommandLine, PromptForNamesOnATerminalGoesToStandardError) {
     const std::string lines = readFile(out);
     EXPECT_EQ(lines.find("Enter names"), std::string::npos) << lines;
     EXPECT_EQ(perFileLines(lines), "3\tf.tar:  ->    4\n");
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
 TEST(CommandLine, UnterminatedLastInputLineIsRefused) {
@@ -220,7 +221,7 @@ TEST(CommandLine, UnterminatedLastInputLineIsRefused) {
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, "f.tar\ng.tar");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, diagnostics("g.tar: name not ended by a line feed, left out\n"));
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\tf.tar\r\n\x1A\x00" "abc", 24));
 }
 
 TEST(CommandLine, InputLineOver511BytesIsRefusedWholeNeverSplit) {
@@ -237,7 +238,7 @@ TEST(CommandLine, InputLineOver511BytesIsRefusedWholeNeverSplit) {
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv"}, longName + "/rest.tar\nrest.tar\n\n");
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, diagnostics(longName + "...: name too long, left out\n"));
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\trest.tar\r\n\x1A\x00" "abc", 27));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\trest.tar\r\n\x1A\x00" "abc", 27));
 }
 
 TEST(CommandLine, NameWithTabIsStoredAndReadBackWhole) {
@@ -245,7 +246,7 @@ TEST(CommandLine, NameWithTabIsStoredAndReadBackWhole) {
     writeFile(dir / "src" / "a\tb.tar", "xyz");
     RunResult c = runKorvo(dir / "src", {"-2", "../a.kv", "a\tb.tar"});
     ASSERT_EQ(c.code, 0);
-    EXPECT_EQ(readFile(dir / "a.kv").substr(10, 11), "3\ta\tb.tar\r\n");
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")).substr(10, 11), "3\ta\tb.tar\r\n");
     TempDir out;
     RunResult x = runKorvo(out.path(), {(dir / "a.kv").string()});
     EXPECT_EQ(x.code, 0);
@@ -275,7 +276,7 @@ TEST_P(UnstorableName, IsReportedAndLeftOut) {
     RunResult r = runKorvo(dir.path(), {"-0", "a.kv", name, "ok.tar"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, diagnostics(GetParam().printed + ": name cannot be stored in an archive, left out\n"));
-    EXPECT_EQ(readFile(dir / "a.kv"), std::string("korvo -0\r\n3\tok.tar\r\n\x1A\x00" "abc", 25));
+    EXPECT_EQ(bareArchive(readFile(dir / "a.kv")), std::string("korvo -0\r\n3\tok.tar\r\n\x1A\x00" "abc", 25));
 }
 
 // 509 name bytes leave room for a one-digit size only: 1 + 1 + 509 = 511.
@@ -346,7 +347,7 @@ TEST_P(LevelByte, ComesFromTheLastByteOfTheFirstLine) {
     for (int i = 0; i < 2000; ++i) content.push_back(static_cast<char>("abcab"[random.next() % 5]));
     writeFile(dir / "f.tar", content);
     ASSERT_EQ(runKorvo(dir.path(), {option, "a.kv", "f.tar"}).code, 0);
-    std::string archive = readFile(dir / "a.kv");
+    std::string archive = bareArchive(readFile(dir / "a.kv"));
     archive.replace(0, archive.find('\r'), firstLine);
     writeFile(dir / "b.kv", archive);
     TempDir out;
@@ -381,7 +382,7 @@ TEST_P(HandMadeArchive, IsReadByTheHeaderRules) {
     writeFile(dir / "x.kv", GetParam().archive);
     RunResult r = runKorvo(dir.path(), {"x.kv"});
     EXPECT_EQ(r.code, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice("x.kv")));
     EXPECT_EQ(perFileLines(r.out), GetParam().output);
     expectStats(r.out, GetParam().stats);
     for (const auto& [name, content] : GetParam().files) EXPECT_EQ(readFile(dir / name), content) << name;

@@ -89,7 +89,9 @@ TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
     RunResult r = runKorvo(inputs, args);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string made = readFile(dir / "made.kv");
+    // The vectors are archives without the integrity record: the one made
+    // here equals its reference once the record is taken out.
+    const std::string made = bareArchive(readFile(dir / "made.kv"));
     EXPECT_EQ(sha256(made), c.sha256) << "archive of " << made.size() << " bytes";
     if (c.vector.inTree) {
         const std::string reference = readFile(testDataPath("vectors/" + c.vector.name + "-" + level + ".kv"));
@@ -107,7 +109,9 @@ TEST_P(EngineVector, ArchiveIsRecreatedByteForByte) {
     const fs::path out = dir.sub("out");
     RunResult x = runKorvo(out, {archive.string()});
     ASSERT_EQ(x.code, 0) << x.err;
-    EXPECT_EQ(x.err, "");
+    // A reference has no hashes, and says so; the archive made here has.
+    EXPECT_EQ(x.err, diagnostics(c.vector.inTree ? archive.string() + ": holds no hashes, so damage cannot be detected in it\n"
+                                     : std::string()));
     for (const VectorInput& input : c.vector.inputs) {
         const std::size_t line = x.out.find(input.name + ": ");
         ASSERT_NE(line, std::string::npos) << x.out;

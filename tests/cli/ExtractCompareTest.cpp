@@ -190,7 +190,7 @@ TEST_P(UnsafeName, IsRefusedAndSkipped) {
     EXPECT_EQ(r.code, 1);
     const std::string outcome =
         GetParam().throughLink ? "not compared: symbolic link" : "refusing to write outside the current directory";
-    EXPECT_EQ(r.err, diagnostics((src / "a.kv").string() + ": " + name + ": " + outcome + "\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice((src / "a.kv").string()) + (src / "a.kv").string() + ": " + name + ": " + outcome + "\n"));
     EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": " + (GetParam().throughLink ? outcome + "\n" : "skipped\n") +
                                        "6\tok.tar: extracted\n");
     EXPECT_FALSE(fs::exists(src / name));
@@ -221,8 +221,8 @@ TEST(Extract, ExistingFileOutsideIsNotCompared) {
 
     RunResult r = runKorvo(out, {(src / "a.kv").string()});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err,
-              diagnostics((src / "a.kv").string() + ": " + name + ": refusing to write outside the current directory\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice((src / "a.kv").string()) + (src / "a.kv").string() + ": " + name +
+                         ": refusing to write outside the current directory\n"));
     EXPECT_EQ(perFileLines(r.out), "7\t" + name + ": skipped\n");
     EXPECT_EQ(readFile(name), "changed");
 }

@@ -91,7 +91,7 @@ TEST_P(RefusedEntry, IsReportedOnceAndFailsTheRun) {
     RunResult r = runKorvo(out, {archive.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(perFileLines(r.out), "5\t" + c.name + ": " + c.lineEnd + "\n5\tnext: extracted\n");
-    EXPECT_EQ(r.err, diagnostics(archive.string() + ": " + c.name + ": " + c.cause + "\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice(archive.string()) + archive.string() + ": " + c.name + ": " + c.cause + "\n"));
     EXPECT_EQ(readFile(out / "next"), "after");
 }
 
@@ -144,26 +144,30 @@ TEST_P(TrailingData, IsReportedWithItsLength) {
     writeFile(src / "last", last);
     ASSERT_EQ(runKorvo(src.path(), {c.level, "a.kv", "first", "last"}).code, 0);
     const fs::path archive = src / "a.kv";
-    writeFile(archive, readFile(archive) + c.appended);
+    // Trailing data is how an archive without the record shows bytes after
+    // its body.
+    writeFile(archive, bareArchive(readFile(archive)) + c.appended);
 
     RunResult r = runKorvo(out.path(), {archive.string()});
     EXPECT_EQ(readFile(out / "first"), first);
     if (c.trailing == 0) {
         EXPECT_EQ(r.code, 0);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, diagnostics(noHashesNotice(archive.string())));
         EXPECT_EQ(readFile(out / "last"), last);
         return;
     }
     EXPECT_EQ(r.code, 1);
     const std::string count = std::to_string(c.trailing) + (c.trailing == 1 ? " byte" : " bytes");
+    const std::string notice = noHashesNotice(archive.string());
     const std::string archiveLine = "Archive " + archive.string() + " has " + count + " of trailing data\n";
     if (c.level == "-0") {
         // Raw bytes: the last entry is right and extracted.
-        EXPECT_EQ(r.err, diagnostics(archiveLine));
+        EXPECT_EQ(r.err, diagnostics(notice + archiveLine));
         EXPECT_EQ(readFile(out / "last"), last);
     } else {
         // Its last bytes may have been decoded from the trailing bytes.
-        EXPECT_EQ(r.err, diagnostics(archive.string() + ": last: not extracted: trailing data after the body\n" + archiveLine));
+        EXPECT_EQ(r.err, diagnostics(notice + archive.string() + ": last: not extracted: trailing data after the body\n" +
+                             archiveLine));
         EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"first"});
     }
 }
@@ -191,7 +195,8 @@ TEST(ExtractionFailure, NamesArePrintedWithTheirControlBytesShown) {
     RunResult r = runKorvo(out, {archive.string()});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(perFileLines(r.out), "2\t" + shown + ": extracted\n2\t" + shown + ": differ at 1: file=50 archive=51\n");
-    EXPECT_EQ(r.err, diagnostics(archive.string() + ": " + shown + ": differ at 1: file=50 archive=51\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice(archive.string()) + archive.string() + ": " + shown +
+                         ": differ at 1: file=50 archive=51\n"));
     EXPECT_EQ(readFile(out / name), "12");
 }
 
@@ -248,7 +253,7 @@ TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
         return n;
     }();
     EXPECT_EQ(extracted, extractedLines);
-    EXPECT_EQ(lines(r.err), kEntries - extracted) << "one line for every entry not extracted";
+    EXPECT_EQ(lines(r.err), kEntries - extracted + 1) << "the notice, then one line for every entry not extracted";
     EXPECT_GT(extracted, 0) << swaps << " swaps";
     EXPECT_LT(extracted, kEntries) << swaps << " swaps";
 }

@@ -288,7 +288,7 @@ TEST_P(TruncatedBody, StopsPromptlyAndIsReportedOnce) {
         writeFile(src / "first.bin", first);
         writeFile(src / "second.bin", "second entry");
         ASSERT_EQ(runKorvo(src.path(), {level, "a.kv", "first.bin", "second.bin"}).code, 0);
-        archive = readFile(src / "a.kv");
+        archive = bareArchive(readFile(src / "a.kv"));
         archive.resize(archive.find('\x1A') + 1 + first.size() / 2);
     }
     writeFile(src / "cut.kv", archive);
@@ -298,7 +298,8 @@ TEST_P(TruncatedBody, StopsPromptlyAndIsReportedOnce) {
     RunResult r = run.wait(60s);
     ASSERT_NE(r.code, -2) << "decoding a truncated body did not stop";
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, diagnostics("Archive " + (src / "cut.kv").string() + " is truncated: first.bin is incomplete\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice((src / "cut.kv").string()) + "Archive " + (src / "cut.kv").string() +
+                         " is truncated: first.bin is incomplete\n"));
     EXPECT_NE(r.out.find("first.bin: "), std::string::npos);
     EXPECT_EQ(r.out.find("second.bin"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(out / "second.bin"));
@@ -401,7 +402,8 @@ TEST_P(UndecodableText, LeavesNoFile) {
     ASSERT_EQ(made.code, 0);
     ASSERT_NE(made.out.find("(text)"), std::string::npos) << made.out;
     const std::string program = KORVO_BINARY;
-    std::string stored = readFile(src / "a.kv");
+    // Without the record, so that only the text stream tells the damage.
+    std::string stored = bareArchive(readFile(src / "a.kv"));
     if (c.dictionaryMissing) {
         // The stream header, stored verbatim at level 0, names the English
         // dictionary by its tag: renamed to one that is neither built in nor
@@ -421,7 +423,7 @@ TEST_P(UndecodableText, LeavesNoFile) {
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("not extracted: " + c.cause + "\n18\tafter.bin: extracted\n"), std::string::npos) << r.out;
-    EXPECT_EQ(r.err, diagnostics(archive + ": prose.txt: not extracted: " + c.cause + "\n"));
+    EXPECT_EQ(r.err, diagnostics(noHashesNotice(archive) + archive + ": prose.txt: not extracted: " + c.cause + "\n"));
     EXPECT_EQ(entriesOf(out.path()), std::vector<std::string>{"after.bin"});
 }
 

@@ -50,7 +50,8 @@ TEST(InProcessRuns, ACorruptTextStreamFailsOnlyItsOwnRun) {
     // And a new archive of the same file after it is the same archive.
     writeFile(dir.sub("again") / "notes.txt", text);
     EXPECT_EQ(runInProcess(dir / "again", {"-0", "a.kv", "notes.txt"}), 0);
-    EXPECT_TRUE(readFile(dir / "again" / "a.kv") == archive) << "the archive differs";
+    // (The record holds the input's time, which differs.)
+    EXPECT_TRUE(bareArchive(readFile(dir / "again" / "a.kv")) == bareArchive(archive)) << "the archive differs";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MadeUpInputs.hpp"
 #include "TestData.hpp"
 #include "support/FileContents.hpp"
 #include "support/ProcessRun.hpp"
@@ -29,44 +30,6 @@ using testing::writeFile;
 // error goes to standard output.
 RunResult run(const fs::path& directory, const std::string& arguments) {
     return testing::runShell("'" KORVO_BINARY "' " + arguments + " 2>&1", directory);
-}
-
-// Code-like bytes behind an "MZ" signature: calls and jumps whose targets
-// repeat, so the transform and the x86 model both have work.
-std::string madeUpExecutable(int size) {
-    std::string out = "MZ";
-    std::uint32_t seed = 12345;
-    while (static_cast<int>(out.size()) < size) {
-        seed = seed * 1103515245u + 12345u;
-        const std::uint32_t target = (seed >> 16) % 64 * 0x40;
-        const std::uint32_t rel = target - static_cast<std::uint32_t>(out.size() + 5);
-        out += static_cast<char>((seed >> 8) % 3 == 0 ? 0xE9 : 0xE8);
-        for (int k = 0; k < 4; ++k) out += static_cast<char>((rel >> (8 * k)) & 255);
-        out += "\x55\x89\xE5\x8B\x45\x08\x5D\xC3";
-    }
-    out.resize(static_cast<std::size_t>(size));
-    return out;
-}
-
-// Words in lines of up to 70 columns, so that the text transform and the
-// word model both have work.
-std::string madeUpText(int size) {
-    static const char* words[] = {"archive", "model", "context", "the", "of", "and", "Mixer", "bit",
-                                  "stream",  "is",    "which",   "a",   "byte", "table", "order", "state"};
-    std::string out, line;
-    std::uint32_t seed = 777;
-    while (static_cast<int>(out.size() + line.size()) < size) {
-        seed = seed * 1103515245u + 12345u;
-        const std::string word = words[(seed >> 16) % 16];
-        if (line.size() + word.size() > 70) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += word + ((seed >> 8) % 9 == 0 ? ". " : " ");
-    }
-    out += line;
-    out.resize(static_cast<std::size_t>(size));
-    return out;
 }
 
 // A bilevel page of the one geometry the bilevel model serves (1728 x 2376

@@ -84,11 +84,19 @@ TEST_P(SwapDuringTheBody, LeavesTheEntryUnreadAndFailsTheRun) {
     EXPECT_EQ(r.out.rfind(std::to_string(kFirstEntry) + "\td/big: ", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("\n9\t" + shown + ": "), std::string::npos) << r.out;
 
+    // Extraction refuses the entry; a reader that ignores the record gets
+    // its padding.
     TempDir out;
-    const RunResult extracted = runKorvo(out.path(), {(dir / "x.kv").string()});
-    EXPECT_EQ(extracted.code, 0) << extracted.err;
-    EXPECT_EQ(readFile(out / shown), std::string(9, '\xFF'));
+    const std::string archive = (dir / "x.kv").string();
+    const RunResult extracted = runKorvo(out.path(), {archive});
+    EXPECT_EQ(extracted.code, 1);
+    EXPECT_EQ(extracted.err, diagnostics(archive + ": " + shown + ": not extracted: changed while archiving\n"));
+    EXPECT_FALSE(fs::exists(out / shown));
     EXPECT_TRUE(readFile(out / "d" / "big") == first);
+    TempDir bare;
+    makeBare(dir / "x.kv");
+    EXPECT_EQ(runKorvo(bare.path(), {archive}).code, 0);
+    EXPECT_EQ(readFile(bare / shown), std::string(9, '\xFF'));
 }
 
 INSTANTIATE_TEST_SUITE_P(

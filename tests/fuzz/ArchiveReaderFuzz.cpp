@@ -18,6 +18,8 @@
 // archive with a damaged entry line nothing may have been extracted and the
 // run must fail; and a level-0 archive that extracts cleanly must fail once
 // a byte is appended to it (trailing data: at level 0 no decoder reads it).
+// An archive with an integrity record that extracts with exit 0 has put
+// files whose bytes match the record's hashes at every entry's name.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -119,6 +121,14 @@ int extractChecked(const std::vector<std::uint8_t>& archive, bool damaged) {
     if (korvo::fuzz::readBytes(scratch.work() / "c") != kCompared) {
         std::fprintf(stderr, "an existing file was changed\n");
         std::abort();
+    }
+    if (code == 0) {
+        const std::string mismatch = korvo::fuzz::recordMismatch(
+            std::string(archive.begin(), archive.end()), scratch.work());
+        if (!mismatch.empty()) {
+            std::fprintf(stderr, "an archive was accepted whose files do not match its record: %s\n", mismatch.c_str());
+            std::abort();
+        }
     }
     if (damaged && (code != 1 || namesIn(scratch.work()) != kPrepared)) {
         std::fprintf(stderr, "an archive with a damaged entry line was extracted from (exit %d)\n", code);

@@ -14,7 +14,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,8 +28,12 @@
 #include <utility>
 #include <vector>
 
+#include "archive/EntryLine.hpp"
+#include "archive/IntegrityRecord.hpp"
 #include "cli/Program.hpp"
+#include "platform/ContentHash.hpp"
 #include "model/ModelArray.hpp"
+#include "support/BareArchive.hpp"
 #include "support/TempDir.hpp"
 #include "textfilter/DictionaryCache.hpp"
 
@@ -202,6 +208,38 @@ inline void writeBytes(const fs::path& path, const std::uint8_t* data, std::size
 inline std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// For an archive that extracted with exit 0 into `directory`: empty when it
+// has no integrity record or when the file at every entry's name hashes to
+// the entry's hash; else what differs.
+inline std::string recordMismatch(const std::string& archive, const fs::path& directory) {
+    const std::size_t firstEnd = archive.find('\n');
+    std::string first = archive.substr(0, firstEnd);
+    first.erase(std::remove(first.begin(), first.end(), '\r'), first.end());
+    if (firstEnd == std::string::npos || !korvo::announcesRecord(first)) return {};
+    const std::size_t headerEnd = archive.find('\x1A', firstEnd);
+    if (headerEnd == std::string::npos) return "accepted without a header end";
+    const std::size_t length = korvo::testing::recordLength(archive);
+    if (length > archive.size()) return "accepted with a record longer than the archive";
+    const std::vector<std::uint8_t> bytes(archive.end() - length, archive.end());
+    const std::optional<korvo::IntegrityRecord> record = korvo::parseRecord(bytes);
+    if (!record) return "accepted with a record that does not parse";
+    std::size_t entry = 0;
+    for (std::size_t at = firstEnd + 1; at < headerEnd;) {
+        const std::size_t end = std::min(archive.find('\n', at), headerEnd);
+        std::string line = archive.substr(at, end - at);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        at = end + 1;
+        const std::optional<korvo::EntryLine> parsed = korvo::parseEntryLine(line);
+        if (!parsed) return "accepted with a damaged entry line";
+        if (entry >= record->entries.size()) return "more entries than the record holds";
+        const std::string content = readBytes(directory / parsed->name);
+        if (korvo::contentHash(content.data(), content.size()) != record->entries[entry].hash)
+            return "file does not match its hash: " + parsed->name;
+        ++entry;
+    }
+    return entry == record->entries.size() ? std::string() : "fewer entries than the record holds";
 }
 
 }  // namespace korvo::fuzz

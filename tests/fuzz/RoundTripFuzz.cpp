@@ -2,7 +2,8 @@
 // are archived in-process at level 0, 1 or 2 and the archive is extracted in
 // another directory, then (at level 0) compared in place. Properties: the
 // runs succeed, no temporary archive is left behind, every file comes back
-// byte for byte, and the comparison run finds every file identical.
+// byte for byte and matches its hash in the archive's integrity record, and
+// the comparison run finds every file identical.
 //
 // Input layout: byte 0 = level (low 2 bits, 3 taken as 2), file count (bits
 // 2-3, 0 taken as 1) and the name family (bits 4-5: ".txt", no extension,
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (korvo::fuzz::readBytes(out / names[i]) != contents[i]) fail("file differs: " + names[i]);
     }
+    const std::string mismatch = korvo::fuzz::recordMismatch(korvo::fuzz::readBytes(scratch.work() / "archive.kv"), out);
+    if (!mismatch.empty()) fail(mismatch);
     if (level > 0) {
         if (scratch.escaped()) fail("file written outside the working directory");
         return 0;

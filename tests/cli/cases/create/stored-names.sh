@@ -8,4 +8,6 @@ printf 'here\n' > w/up.tar
 cd w
 korvo -0 ../a.kv ../up.tar "$PWD/d/abs.tar" up.tar d/../../up.tar >/dev/null || echo "exit $?"
 cd ..
-tr -d '\r' < a.kv | sed "s|${PWD#/}|PWD|" | cat -v
+# The header and body, without the 74 bytes of the record of two entries
+# (its header hash depends on the directory).
+head -c -74 a.kv | tr -d '\r' | sed "s|${PWD#/}|PWD|" | cat -v

@@ -4,6 +4,6 @@ printf 'abc' > f.tar
 printf 'hello hello' > g.tar
 korvo -3 a.kv f.tar g.tar > /dev/null
 korvo --list a.kv
-head -c 30 a.kv > cut.kv
+head -c 31 a.kv > cut.kv
 korvo --list cut.kv
 ls

@@ -2,5 +2,5 @@
 echo data > f.tar
 korvo --quiet -6 a.kv f.tar
 korvo -1 --quiet b.kv f.tar
-head -c 8 a.kv; echo
-head -c 8 b.kv; echo
+head -c 9 a.kv; echo
+head -c 9 b.kv; echo
