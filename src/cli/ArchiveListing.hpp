@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/EntryLine.hpp"
+#include "archive/IntegrityRecord.hpp"
 
 namespace korvo {
 
@@ -21,9 +22,16 @@ void listEntries(const std::vector<EntryLine>& entries);
 struct ArchiveFacts {
     std::int64_t archiveBytes = 0;
     int level = 0;
+    bool recorded = false;  // the archive carries an integrity record
 };
 
-// The long listing's lines, each ended by a line feed.
-std::string longListing(const std::vector<EntryLine>& entries, const ArchiveFacts& archive);
+// What the integrity record holds of one listed entry; null for an archive
+// without a record.
+using EntryFacts = const EntryCheck*;
+
+// The long listing's lines, each ended by a line feed; `checks` holds one
+// element per entry (all null without a record).
+std::string longListing(const std::vector<EntryLine>& entries, const std::vector<EntryFacts>& checks,
+                        const ArchiveFacts& archive);
 
 }  // namespace korvo

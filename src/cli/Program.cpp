@@ -279,19 +279,26 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (existing) entries = readEntryLines(archive, name, report);
     else archive.seekEnd();
     const MemberSelection members(existing ? options.fileNames : std::vector<std::string>{});
-    if (options.mode == Options::Mode::List) {
+    // The header is checked against the archive's record before anything
+    // is decoded (the plain listing reads the header alone; the long one
+    // shows what the record holds).
+    std::optional<FoundRecord> record;
+    const bool listing = options.mode == Options::Mode::List;
+    if (existing && recorded && (!listing || options.longListing))
+        record = readRecord(archive, name, entries.size(), report);
+    if (listing) {
         std::vector<EntryLine> listed;
-        for (const EntryLine& entry : entries) {
-            if (members.selects(entry.name)) listed.push_back(entry);
+        std::vector<EntryFacts> checks;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (!members.selects(entries[i].name)) continue;
+            listed.push_back(entries[i]);
+            checks.push_back(record ? &record->record.entries[i] : nullptr);
         }
-        if (options.longListing) std::fputs(longListing(listed, {archiveSize, level}).c_str(), stdout);
+        if (options.longListing)
+            std::fputs(longListing(listed, checks, {archiveSize, level, record.has_value()}).c_str(), stdout);
         else listEntries(listed);
         return reportUnmatched(members, entries) ? 1 : 0;
     }
-    // The header is checked against the archive's record before anything
-    // is decoded.
-    std::optional<FoundRecord> record;
-    if (existing && recorded) record = readRecord(archive, name, entries.size(), report);
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
     DirectoryHandle extractionDirectory;
