@@ -46,7 +46,7 @@ std::uint64_t hashPadding(std::int32_t size) {
 // bits and modification time as opened, and whether it changed while it was
 // read (its size, time or status moved from the open to the end of coding).
 EntryCheck compressNamed(File& archive, const NewEntry& entry, std::int32_t size, EntryCoder& coder, TextRun& text,
-                   ArchiveReporter& report, BodySummary& summary) {
+                         ArchiveReporter& report, BodySummary& summary) {
     const std::string& source = entry.source;
     const std::int64_t start = archive.tell();
     File input;

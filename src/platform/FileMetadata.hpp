@@ -22,9 +22,6 @@ struct FileMetadata {
     std::optional<FileTime> modified;
 };
 
-// The process's file mode creation mask.
-std::uint32_t processUmask();
-
 // Writes out what `file` buffers, then gives it the metadata that is there.
 // False on failure, errno holding the reason.
 bool applyMetadata(File& file, const FileMetadata& metadata);

@@ -1,4 +1,5 @@
 #include "platform/FileMetadata.hpp"
+#include "platform/CreationMask.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@ namespace {
 
 TEST(FileMetadata, UmaskIsTheProcesssOwn) {
     const mode_t before = ::umask(027);
-    EXPECT_EQ(processUmask(), 027u);
+    EXPECT_EQ(creationMask(), mode_t{027});
     ::umask(before);
-    EXPECT_EQ(processUmask(), static_cast<std::uint32_t>(before));
+    EXPECT_EQ(creationMask(), before);
 }
 
 // Bytes still buffered are written before the time is set: a write after it
