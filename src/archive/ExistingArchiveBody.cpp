@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "archive/ArchiveReporter.hpp"
+#include "archive/BodyEnd.hpp"
 #include "archive/EntryCoder.hpp"
 #include "archive/EntryDispatch.hpp"
+#include "archive/EntryProblem.hpp"
 #include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
 #include "archive/RunProgress.hpp"
@@ -14,51 +16,6 @@
 namespace korvo {
 
 namespace {
-
-// At the end of an intact body at levels 1..9 the decoder has read exactly
-// this many bytes past the end of the archive: it holds four bytes ahead of
-// the range, and the encoder's flush wrote one.
-constexpr std::int64_t kReadsPastIntactEnd = 3;
-
-// Why a filter's own stream keeps its entry from being extracted; empty when
-// it decoded cleanly.
-std::string streamProblem(DecodeStatus status) {
-    switch (status) {
-    case DecodeStatus::Ok:
-        break;
-    case DecodeStatus::Corrupt:
-        return "corrupt text stream";
-    case DecodeStatus::DictionaryMissing:
-        return "dictionary missing";
-    case DecodeStatus::Undecodable:
-        return "text stream cannot be decoded";
-    case DecodeStatus::Stopped:
-        return "no text decoded after a corrupt stream";
-    }
-    return {};
-}
-
-// The bytes after the end of the body: those the decoder left unread, and
-// at levels 1..9 those it read where an intact body would have ended.
-std::int64_t trailingBytes(File& archive, const EntryCoder& coder) {
-    const std::int64_t unread = archive.size() - archive.tell();
-    if (coder.level() == 0) return unread;
-    return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
-}
-
-// Why the integrity record refuses an entry whose bytes hash to `hash`;
-// empty when it holds them.
-std::string checkProblem(const EntryCheck& check, std::uint64_t hash) {
-    if (hash != check.hash) return "damaged (hash mismatch)";
-    if (check.changed) return "changed while archiving";
-    return {};
-}
-
-// Where the body ends once its last entry is decoded: at levels 1..9 the
-// decoder has read ahead of it.
-std::int64_t bodyEnd(File& archive, const EntryCoder& coder) {
-    return archive.tell() - (coder.level() == 0 ? 0 : kReadsPastIntactEnd - coder.bytesPastEnd());
-}
 
 // Ends the entry's line after its bytes decoded completely and returns the
 // outcome for standard error when the entry ended neither extracted nor
