@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cli/Plural.hpp"
+#include "platform/Plural.hpp"
 #include "platform/PrintableName.hpp"
 
 namespace korvo {

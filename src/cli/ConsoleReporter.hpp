@@ -1,4 +1,4 @@
-// ConsoleReporter: the command line's texts for what the engine reports, on
+// ConsoleReporter: the texts of what the engine reports (MessageText), on
 // the streams the program has always used. A message on standard error
 // comes after everything printed on standard output before it, after the
 // program's name (see diagnostic); the progress field is erased before
@@ -60,9 +60,11 @@ public:
     void showProgressOn(ProgressDisplay* display) { display_ = display; }
 
 private:
-    // Standard error, with the program's prefix; standard output.
-    [[gnu::format(printf, 2, 3)]] void error(const char* format, ...);
-    [[gnu::format(printf, 2, 3)]] void out(const char* format, ...);
+    // A line on standard error, with the program's prefix; a line on
+    // standard output; a piece of an entry's line on standard output.
+    void error(const std::string& line);
+    void outLine(const std::string& line);
+    void out(const std::string& piece);
 
     bool quiet_;
     ProgressDisplay* display_ = nullptr;

@@ -27,7 +27,7 @@
 #include "cli/Options.hpp"
 #include "cli/PendingArchive.hpp"
 #include "cli/PendingFileTable.hpp"
-#include "cli/Plural.hpp"
+#include "platform/Plural.hpp"
 #include "cli/ProgressDisplay.hpp"
 #include "cli/Signals.hpp"
 #include "cli/SilencedOutput.hpp"
@@ -35,6 +35,7 @@
 #include "cli/Statistics.hpp"
 #include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
+#include "library/MessageText.hpp"
 #include "model/LevelTable.hpp"
 #include "model/ModelMemory.hpp"
 #include "model/ModelArray.hpp"
@@ -60,7 +61,7 @@ namespace {
 }
 
 void refuseArchive(const std::string& name, const char* why) {
-    diagnostic("%s: %s\n", printable(name).c_str(), why);
+    diagnostic("%s\n", message::refused(name, why).c_str());
 }
 
 // Whether the run may go on with the archive as it was found (`openError`:
@@ -101,7 +102,7 @@ bool placeArchive(const std::string& temporaryPath, const std::string& archiveNa
     case PathStatus::Ok:
         return true;
     case PathStatus::Exists:
-        diagnostic("%s: created by another run meanwhile, not replaced\n", printable(archiveName).c_str());
+        diagnostic("%s\n", message::createdMeanwhile(archiveName).c_str());
         return false;
     default:
         failOn(archiveName);
@@ -149,7 +150,7 @@ File createArchive(const Options& options, TextRun& text, ConsoleReporter& repor
 void noticeShadowedDictionaries(const Options& options, const TextRun& text) {
     if (options.quiet) return;
     for (const std::string& path : text.dictionarySet().shadowedFiles()) {
-        diagnostic("%s: ignored, a dictionary of that name is built in\n", printable(path).c_str());
+        diagnostic("%s\n", message::dictionaryShadowed(path).c_str());
     }
 }
 
@@ -335,12 +336,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
 }
 
 void reportOutOfMemory(int level) {
-    if (level < 0) {
-        diagnostic("Out of memory\n");
-        return;
-    }
-    diagnostic("Out of memory: level %d needs about %lld MiB\n", level,
-               static_cast<long long>(bookedMebibytes(level)));
+    diagnostic("%s\n", message::outOfMemory(level).c_str());
 }
 
 }  // namespace
