@@ -12,14 +12,14 @@
 
 namespace korvo {
 
-BodyReader::BodyReader(File archive, std::string archiveName, const CodingRun& run, ArchiveReporter& report,
-                       BodyProgress* progress)
-    : archive_(std::move(archive)),
-      name_(std::move(archiveName)),
-      run_(run),
-      report_(report),
-      progress_(progress),
-      relay_(run.report, nullptr) {}
+BodyReader::BodyReader(File archive, std::string archiveName, ArchiveReporter& report)
+    : archive_(std::move(archive)), name_(std::move(archiveName)), report_(report) {}
+
+void BodyReader::prepare(const CodingRun& run, BodyProgress* progress) {
+    run_.emplace(run);
+    relay_.emplace(run.report, nullptr);
+    progress_ = progress;
+}
 
 BodyReader::Status BodyReader::fail(Status status) {
     phase_ = Phase::Failed;
@@ -73,12 +73,12 @@ void BodyReader::startBody() {
     for (const EntryLine& entry : entries_) runBytes += entry.size;
     archive_.seek(bodyStart_);
     coder_.emplace(EntryCoder::Mode::Decompress, archive_, level_, runBytes,
-                   CodingRun{run_.text, relay_, run_.images, run_.memory});
+                   CodingRun{run_->text, *relay_, run_->images, run_->memory});
     // Progress is the coder's place in the body, from where it stands once
     // it has read its first bytes.
     if (progress_) {
         const std::int64_t start = archive_.tell();
-        relay_.follow(runProgress_.emplace(*progress_, archive_, true, archive_.size() - start));
+        relay_->follow(runProgress_.emplace(*progress_, archive_, true, archive_.size() - start));
     }
     next_ = 0;
 }

@@ -47,11 +47,8 @@ public:
     };
 
     // The archive in `archive` (at its start), named `archiveName` in what
-    // is reported. The coding state is created on the first next(), with
-    // the filters' state and events from `run`; `progress` (may be null) is
-    // told the decoder's place in the body.
-    BodyReader(File archive, std::string archiveName, const CodingRun& run, ArchiveReporter& report,
-               BodyProgress* progress = nullptr);
+    // is reported.
+    BodyReader(File archive, std::string archiveName, ArchiveReporter& report);
     BodyReader(const BodyReader&) = delete;
     BodyReader& operator=(const BodyReader&) = delete;
 
@@ -79,6 +76,12 @@ public:
     // DictionaryMissing then, with `got` 0.
     Status read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got);
 
+    // What the body is decoded with, given once before the first next():
+    // the filters' state and events come from `run` (which outlives the
+    // reader), and `progress` (may be null) is told the decoder's place in
+    // the body. The coder is created on the first next().
+    void prepare(const CodingRun& run, BodyProgress* progress);
+
     // True once the archive is open and nothing of its body has been
     // decoded (no next() yet).
     bool untouched() const { return phase_ == Phase::Opened; }
@@ -102,10 +105,10 @@ private:
 
     File archive_;
     std::string name_;
-    CodingRun run_;
     ArchiveReporter& report_;
-    BodyProgress* progress_;
-    ProgressRelay relay_;
+    std::optional<CodingRun> run_;
+    BodyProgress* progress_ = nullptr;
+    std::optional<ProgressRelay> relay_;
 
     int level_ = 0;
     std::vector<EntryLine> entries_;
