@@ -72,8 +72,30 @@ korvo_status ArchiveReader::call(Work&& work) {
     return isFailure(status) && isFailure(precise) ? precise : status;
 }
 
+korvo_status ArchiveReader::refuse(const char* why) {
+    report_.beginCall();
+    return report_.fail(KORVO_ERROR_ARGUMENT, why);
+}
+
+const char* ArchiveReader::outOfOrder() const {
+    switch (state_) {
+    case State::Closed:
+        return "no archive open";
+    case State::Failed:
+        return "the reader failed: it can only be freed";
+    case State::Extracted:
+        return "the archive has been extracted: the reader can only be freed";
+    case State::Ended:
+        return "no entry left";
+    case State::Opened:
+    case State::Reading:
+        break;
+    }
+    return nullptr;
+}
+
 korvo_status ArchiveReader::open(const std::string& path) {
-    if (body_) return misuse();
+    if (body_) return refuse("a reader opens one archive only");
     return call([&] {
         File archive;
         std::int64_t size = 0;
@@ -89,7 +111,7 @@ korvo_status ArchiveReader::open(const std::string& path) {
 }
 
 korvo_status ArchiveReader::openMemory(const void* data, std::size_t size) {
-    if (body_) return misuse();
+    if (body_) return refuse("a reader opens one archive only");
     return call([&] {
         // An empty archive is opened on a byte of its own (never read).
         static const unsigned char none = 0;
@@ -116,7 +138,7 @@ const EntryLine* ArchiveReader::entry(std::size_t index) const {
 
 korvo_status ArchiveReader::entryInfo(std::size_t index, korvo_entry_info& info) const {
     const EntryLine* line = entry(index);
-    if (!line) return misuse();
+    if (!line) return KORVO_ERROR_ARGUMENT;
     info = korvo_entry_info{};
     info.name = line->name.c_str();
     info.size = line->size;
@@ -142,7 +164,7 @@ const CodingRun& ArchiveReader::codingRun() {
 }
 
 korvo_status ArchiveReader::setDictionaryDirectory(const std::string& directory) {
-    if (text_) return misuse();
+    if (text_) return refuse("dictionaries are chosen before the body is decoded only");
     dictionaryDirectory_ = directory;
     return KORVO_OK;
 }
@@ -150,7 +172,7 @@ korvo_status ArchiveReader::setDictionaryDirectory(const std::string& directory)
 korvo_status ArchiveReader::next(const EntryLine*& entry) {
     entry = nullptr;
     if (state_ == State::Ended) return KORVO_END;
-    if (state_ != State::Opened && state_ != State::Reading) return misuse();
+    if (const char* why = outOfOrder()) return refuse(why);
     const korvo_status status = call([&] {
         if (state_ == State::Opened) {
             body_->prepare(codingRun(), report_.bodyProgress());
@@ -165,7 +187,9 @@ korvo_status ArchiveReader::next(const EntryLine*& entry) {
 
 korvo_status ArchiveReader::read(void* buffer, std::size_t capacity, std::size_t& got) {
     got = 0;
-    if (state_ != State::Reading || capacity == 0) return misuse();
+    if (state_ == State::Opened) return refuse("no entry begun: korvo_reader_next comes first");
+    if (const char* why = outOfOrder()) return refuse(why);
+    if (capacity == 0) return refuse("no room to read into");
     const korvo_status status =
         call([&] { return statusOf(body_->read(static_cast<std::uint8_t*>(buffer), capacity, got)); });
     if (status != KORVO_OK) {
@@ -176,7 +200,7 @@ korvo_status ArchiveReader::read(void* buffer, std::size_t capacity, std::size_t
 }
 
 korvo_status ArchiveReader::extractAll(const std::string& directory) {
-    if (state_ != State::Opened) return misuse();
+    if (state_ != State::Opened) return refuse("extraction is for a fresh reader only");
     return call([&] {
         state_ = State::Extracted;
         const std::string below = directory.empty() ? "." : directory;

@@ -77,6 +77,10 @@ public:
     // The message of the last failure, "" when none.
     const std::string& error() const { return report_.error(); }
 
+    // A call refused for its arguments or its order (`why`): nothing
+    // changes but the error text.
+    korvo_status refuse(const char* why);
+
 private:
     enum class State {
         Closed,     // not opened, or the open failed
@@ -94,8 +98,8 @@ private:
     korvo_status openFile(File archive, const std::string& name);
     // The run's text state, created when the body is first decoded.
     const CodingRun& codingRun();
-    // An ARGUMENT failure, the handle's state and error text unchanged.
-    static korvo_status misuse() { return KORVO_ERROR_ARGUMENT; }
+    // Why a next() or read() cannot be made now; null when it can.
+    const char* outOfOrder() const;
 
     LibraryReporter report_;
     ReaderPendingFiles pending_;

@@ -73,7 +73,9 @@ korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size
 }
 
 korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got) {
-    if (!r || !buffer || !got) return KORVO_ERROR_ARGUMENT;
+    if (!r) return KORVO_ERROR_ARGUMENT;
+    if (!buffer) return r->reader.refuse("no buffer given");
+    if (!got) return r->reader.refuse("no count given");
     return r->reader.read(buffer, capacity, *got);
 }
 
