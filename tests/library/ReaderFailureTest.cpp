@@ -4,10 +4,30 @@
 #include <functional>
 
 #include "library/ArchiveReader.hpp"
+#include "library/LibraryReporter.hpp"
 #include "library/ReaderFixture.hpp"
 
 namespace korvo::reader_test {
 namespace {
+
+// A failed open leaves no handle to ask: its words are those the C++
+// reader's reporter is given, which the handle's open would have held.
+struct Opened {
+    korvo_status status;
+    std::string message;
+};
+
+Opened openedThrough(const std::function<korvo_status(LibraryReporter&, File&)>& open, const std::string& name) {
+    LibraryReporter report;
+    report.beginCall();
+    File archive;
+    korvo_status status = open(report, archive);
+    if (status == KORVO_OK) {
+        ArchiveReader reader(std::move(archive), name, report);
+        status = statusOf(reader.open());
+    }
+    return {status, report.error()};
+}
 
 // Where a failure shows: at the open, at the read that ends entry `entry`
 // (the reads before it, in pieces of kPiece bytes, giving their bytes), or
@@ -112,9 +132,11 @@ TEST_P(ReaderBadInput, FailsWhereItIsFoundWithTheProgramsMessage) {
     if (c.where == Where::Open) {
         EXPECT_EQ(opened, c.status);
         EXPECT_EQ(r, nullptr);
-        ArchiveReader reader;
-        EXPECT_EQ(reader.open(path.string()), c.status);
-        message = reader.error();
+        const Opened through = openedThrough(
+            [&](LibraryReporter& report, File& archive) { return openArchiveFile(path.string(), report, archive); },
+            path.string());
+        EXPECT_EQ(through.status, c.status);
+        message = through.message;
     } else {
         ASSERT_EQ(opened, KORVO_OK);
         const char* name = nullptr;
@@ -179,9 +201,10 @@ TEST(ReaderOpen, MissingOrNotAFileIsAnInputOutputError) {
         korvo_reader* r = nullptr;
         EXPECT_EQ(korvo_reader_open(&r, c.path.c_str()), KORVO_ERROR_IO) << c.path;
         EXPECT_EQ(r, nullptr);
-        ArchiveReader reader;
-        EXPECT_EQ(reader.open(c.path.string()), KORVO_ERROR_IO);
-        EXPECT_EQ(reader.error(), c.message);
+        LibraryReporter report;
+        File archive;
+        EXPECT_EQ(openArchiveFile(c.path.string(), report, archive), KORVO_ERROR_IO);
+        EXPECT_EQ(report.error(), c.message);
         const testing::RunResult tested = runKorvo(dir.path(), {"--test", c.path.string()});
         EXPECT_EQ(tested.err, "korvo: " + c.message + "\n");
     }
@@ -190,9 +213,14 @@ TEST(ReaderOpen, MissingOrNotAFileIsAnInputOutputError) {
 // Memory archives are named so in messages.
 TEST(ReaderOpen, MemoryArchiveIsNamedInItsMessages) {
     const std::string bytes = "not an archive\n";
-    ArchiveReader reader;
-    EXPECT_EQ(reader.openMemory(bytes.data(), bytes.size()), KORVO_ERROR_NOT_ARCHIVE);
-    EXPECT_EQ(reader.error(), std::string(ArchiveReader::kMemoryName) + ": not a korvo file");
+    const Opened through = openedThrough(
+        [&](LibraryReporter&, File& archive) {
+            archive = File::fromMemory(bytes.data(), bytes.size());
+            return KORVO_OK;
+        },
+        ArchiveReader::kMemoryName);
+    EXPECT_EQ(through.status, KORVO_ERROR_NOT_ARCHIVE);
+    EXPECT_EQ(through.message, std::string(ArchiveReader::kMemoryName) + ": not a korvo file");
     korvo_reader* r = nullptr;
     EXPECT_EQ(korvo_reader_open_memory(&r, nullptr, 0), KORVO_ERROR_NOT_ARCHIVE);
     EXPECT_EQ(r, nullptr);
