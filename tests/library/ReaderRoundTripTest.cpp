@@ -139,6 +139,37 @@ TEST_P(ReaderRoundTrip, ArchiveWithoutARecordReadsUnchecked) {
     EXPECT_EQ(notices, std::vector<std::string>{path.string() + ": holds no hashes, so damage cannot be detected in it"});
 }
 
+// Progress is the decoder's place in the body: told while the entries are
+// read, never going back, never past the whole.
+TEST_P(ReaderRoundTrip, ProgressFollowsTheDecoderThroughTheBody) {
+    TempDir dir;
+    std::vector<Input> inputs = mixedInputs();
+    inputs.push_back({"long.txt", madeUpText(200000), 0644, {3, 0}});
+    OpenReader open(programArchive(dir, GetParam(), inputs));
+    ASSERT_NE(open.r, nullptr);
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    korvo_reader_set_progress(
+        open.r,
+        [](void* context, std::int64_t done, std::int64_t total) {
+            static_cast<std::vector<std::pair<std::int64_t, std::int64_t>>*>(context)->emplace_back(done, total);
+        },
+        &told);
+    korvo_status status = KORVO_OK;
+    EXPECT_EQ(readAll(open.r, 1000, status).size(), inputs.size());
+    EXPECT_EQ(status, KORVO_END);
+    ASSERT_FALSE(told.empty());
+    const std::int64_t body = static_cast<std::int64_t>(fs::file_size(dir / "a.kv"));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told[0].second);
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+    EXPECT_GT(told[0].second, 0);
+    EXPECT_LT(told[0].second, body);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ReaderRoundTrip, ::testing::Values("-0", "-1", "-4"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string("Level") + (info.param + 1);
