@@ -42,7 +42,34 @@ const std::int16_t* runMagnitudeTable() {
     } table;
     return table.values;
 }
+
+// The sign of a run input, for each bit position p and each run byte v: 0
+// unless the p bits coded so far equal v's top bits, then +1 if v's next bit
+// is 1 and -1 if it is 0. The bytes that agree form one block of 2^(8 - p)
+// from lo = (c0 << (8 - p)) - 256 on, its lower half predicting a 0; row p
+// holds that block from 256 on among zeros, so that runSigns(p, c0)[v] reads
+// the sign of v with one load.
+const std::int8_t* runSignTable() {
+    static const struct Table {
+        std::int8_t values[8][512];
+        Table() {
+            for (int p = 0; p < 8; ++p) {
+                const int width = 256 >> p;
+                for (int j = 0; j < 512; ++j) {
+                    const int d = j - 256;
+                    values[p][j] = static_cast<std::int8_t>(d < 0 || d >= width ? 0 : (d >= width / 2 ? 1 : -1));
+                }
+            }
+        }
+    } table;
+    return &table.values[0][0];
+}
 }  // namespace
+
+const std::int8_t* ContextMap::runSigns(int p, int c0) {
+    const int lo = (c0 << (8 - p)) - 256;
+    return runSignTable() + 512 * p + 256 - lo;
+}
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
@@ -52,11 +79,10 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       contexts_(contexts),
       perContext_(state.memory, contexts),
       stateMapEntries_(state.memory, std::int64_t{256} * contexts),
-      stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
       runMagnitudes_(runMagnitudeTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
-        perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0};
+        perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0, 0};
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A context claims at most three new buckets a byte short of spelling
@@ -159,8 +185,11 @@ namespace {
 // The state byte of the bit just coded moves on; a state of 204 or more is
 // cut back by 4 unless the run's generator draws a word whose top bits
 // (8 + (s - 204) / 8 of them) are all zero.
-inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
-    int s = nextState(*sp, y);
+// next: the column of the state table for the bit y (&rows[0][y]), chosen
+// once per bit.
+inline const std::uint8_t* nextStates(int y) { return &StateTable::rows[0][y]; }
+inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
+    int s = next[4 * *sp];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -171,23 +200,21 @@ inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
 // The inputs of one context: first the run input (the byte that last
 // followed the context, if the bits so far agree with it, and how often it
 // repeated), then the five of its state and the StateMap's probability q.
-inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0, const std::int16_t* runMagnitudes,
-                        int s, int q) {
+// signs: ContextMap::runSigns of this bit, looked up rather than branched on
+// (whether the bits agree is the data's choice, often mispredicted).
+inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
+                        const std::int16_t* runMagnitudes, int s, int q) {
     const int n = run[0];
     const int v = run[1];
-    // Masked rather than branched on: whether the bits agree is the data's
-    // choice, and a branch on it is mispredicted often.
-    const int agrees = -static_cast<int>(((v + 256) >> (8 - p)) == c0);
-    const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
-    contextInputs(in, (sign * runMagnitudes[n]) & agrees, s, q);
+    contextInputs(in, signs[v] * runMagnitudes[n], s, q);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
-// from last, then predicts from state s.
-inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, int s) {
+// from last, then predicts from state s; target is (y << 16) + 128.
+inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, int s) {
     const int t = entries[context];
-    entries[context] = static_cast<std::uint16_t>(t + (((y << 16) - t + 128) >> 8));
-    context = s;
+    entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
+    context = static_cast<std::uint32_t>(s);
     return entries[s] >> 4;
 }
 
@@ -202,13 +229,13 @@ struct InsideWalk {
     std::uint32_t bucketMask;
     ContextMap::Tracked* tracked;
     std::uint16_t* entries;
-    std::int32_t* contexts;
     const std::int16_t* runMagnitudes;
+    const std::int8_t* signs;
     std::int16_t* in;
     int count;
-    int y;
+    const std::uint8_t* next;
+    int target;
     int c0;
-    int p;
     std::uint32_t offset;
 };
 
@@ -219,7 +246,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, w.y, random);
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
         const std::uint8_t* run = w.table + c.run;
         slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : c.base + w.offset;
         if (kPrefetchNext) {
@@ -231,8 +258,8 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         }
         c.slot = slot;
         const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
-        const int q = stateMapStep(w.entries + std::size_t(i) * 256, w.contexts[i], w.y, s);
-        writeInputs(in, run, w.p, w.c0, w.runMagnitudes, s, q);
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        writeInputs(in, run, w.signs, w.runMagnitudes, s, q);
         seen += s > 0;
     }
     return seen;
@@ -252,13 +279,13 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           bucketMask_,
                           perContext_.data(),
                           stateMapEntries_.data(),
-                          stateMapContexts_.get(),
                           runMagnitudes_,
+                          runSigns(p, c0),
                           mixer.nextInputs(),
                           setCount_,
-                          state_.lastBit,
+                          nextStates(state_.lastBit),
+                          (state_.lastBit << 16) + 128,
                           c0,
-                          p,
                           offset};
     if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
     if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
@@ -277,17 +304,19 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
     std::uint8_t* const table = table_;
     Tracked* const tracked = perContext_.data();
     std::uint16_t* const entries = stateMapEntries_.data();
-    std::int32_t* const contexts = stateMapContexts_.get();
     const std::int16_t* const runMagnitudes = runMagnitudes_;
+    const std::int8_t* const signs = runSigns(p, c0);
     LaggedRandom& random = state_.random;
     const int count = setCount_;
+    const std::uint8_t* const next = nextStates(y);
+    const int target = (y << 16) + 128;
     const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
         Tracked& c = tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != kNone) updateState(table + slot, y, random);
+        if (slot != kNone) updateState(table + slot, next, random);
 
         if (!kByteStart && table[c.run] == 0) {
             slot = kNone;
@@ -328,8 +357,8 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         c.slot = slot;
 
         const int s = slot != kNone ? table[slot] : 0;
-        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
-        writeInputs(in, table + c.run, p, c0, runMagnitudes, s, q);
+        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
+        writeInputs(in, table + c.run, signs, runMagnitudes, s, q);
         seen += s > 0;
     }
     return seen;

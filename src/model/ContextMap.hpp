@@ -32,10 +32,10 @@ public:
 
     // memoryBytes: a power of two of at least 64; K contexts per byte.
     ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
-    // What such a map books: its buckets with their alignment, four
-    // per-context arrays of 4 bytes and a StateMap of 512 bytes each.
+    // What such a map books: its buckets with their alignment, a record of
+    // 20 bytes per context and a StateMap of 512 bytes each.
     static constexpr std::int64_t bookedBytes(std::int64_t memoryBytes, int contexts) {
-        return memoryBytes + 64 + 16 * std::int64_t{contexts} + 512 * std::int64_t{contexts};
+        return memoryBytes + 64 + 20 * std::int64_t{contexts} + 512 * std::int64_t{contexts};
     }
 
     // Only at bit position 0, K times per byte in a fixed order, before mix().
@@ -52,6 +52,10 @@ public:
     // Once per bit: adds 6 inputs per registered context; returns the number
     // of contexts whose current state is not empty.
     int mix(Mixer& mixer);
+
+    // For bit position p and partial byte c0: the sign of the run input of
+    // each run byte v at [v] (0 where v disagrees with the bits so far).
+    static const std::int8_t* runSigns(int p, int c0);
 
     static std::uint32_t finalise(std::uint32_t h, std::uint32_t i) {
         std::uint32_t v = h * 987654323u + i;
@@ -77,6 +81,7 @@ public:
         std::uint32_t base;  // slot found by the last lookup
         std::uint32_t run;   // run record of the context of this byte
         std::uint32_t hash;  // finalised context hash of this byte
+        std::uint32_t predictedFrom;  // the state its StateMap predicted from last
     };
     std::uint32_t slotPointer(int i) const { return perContext_[i].slot; }
 
@@ -111,9 +116,8 @@ private:
     int mixInsideSlots(Mixer& mixer);
 
     // One StateMap per context, laid end to end: 256 entries of context i
-    // from i * 256, and the state each predicted from last.
+    // from i * 256.
     ModelArray<std::uint16_t> stateMapEntries_;
-    std::unique_ptr<std::int32_t[]> stateMapContexts_;
     const std::int16_t* runMagnitudes_;
     int setCount_ = 0;
     // The buckets while the input is small; none once left. While pooled,
