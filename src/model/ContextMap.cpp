@@ -30,19 +30,6 @@ inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
 }
 inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 
-// The magnitude of the run input for a run count n: about 16 * log2(n + 1),
-// times 8 for an even count (a run whose byte has always repeated) and times
-// 4 for an odd one (it was broken once).
-const std::int16_t* runMagnitudeTable() {
-    static const struct Table {
-        std::int16_t values[256];
-        Table() {
-            for (int n = 0; n < 256; ++n) values[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
-        }
-    } table;
-    return table.values;
-}
-
 // The sign of a run input, for each bit position p and each run byte v: 0
 // unless the p bits coded so far equal v's top bits, then +1 if v's next bit
 // is 1 and -1 if it is 0. The bytes that agree form one block of 2^(8 - p)
@@ -66,10 +53,7 @@ const std::int8_t* runSignTable() {
 }
 }  // namespace
 
-const std::int8_t* ContextMap::runSigns(int p, int c0) {
-    const int lo = (c0 << (8 - p)) - 256;
-    return runSignTable() + 512 * p + 256 - lo;
-}
+const std::int8_t* ContextMap::runSigns(int p, int c0) { return runSignsIn(runSignTable(), p, c0); }
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
@@ -79,7 +63,8 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       contexts_(contexts),
       perContext_(state.memory, contexts),
       stateMapEntries_(state.memory, std::int64_t{256} * contexts),
-      runMagnitudes_(runMagnitudeTable()) {
+      inputTables_(&contextInputTables()),
+      runSignTable_(runSignTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
         perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0, 0};
@@ -111,15 +96,17 @@ void ContextMap::leavePool() {
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    return pool_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
+    return pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
+                 : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum);
 }
 
 template <bool kPooled>
-__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    std::uint32_t b = bucketNumber & bucketMask_;
+__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
+                                                                         std::uint32_t bucketNumber, std::uint32_t checksum) {
+    std::uint32_t b = bucketNumber & mask;
     if (kPooled) b = pool_->slotOf(b);
     const std::uint32_t start = b * 64;
-    std::uint8_t* bucket = table_ + start;
+    std::uint8_t* bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
     const int last = recency & 15;
@@ -157,7 +144,7 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
     setChecksum(bucket, candidate, q);
     std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
-    std::memset(table_ + slot, 0, kSlotBytes);
+    std::memset(table + slot, 0, kSlotBytes);
     return slot;
 }
 
@@ -189,7 +176,7 @@ namespace {
 // once per bit.
 inline const std::uint8_t* nextStates(int y) { return &StateTable::rows[0][y]; }
 inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
-    int s = next[4 * *sp];
+    int s = next[std::size_t{*sp} * 4];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -203,10 +190,10 @@ inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom
 // signs: ContextMap::runSigns of this bit, looked up rather than branched on
 // (whether the bits agree is the data's choice, often mispredicted).
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
-                        const std::int16_t* runMagnitudes, int s, int q) {
+                        const ContextInputTables& tables, int s, int q) {
     const int n = run[0];
     const int v = run[1];
-    contextInputs(in, signs[v] * runMagnitudes[n], s, q);
+    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
@@ -229,7 +216,7 @@ struct InsideWalk {
     std::uint32_t bucketMask;
     ContextMap::Tracked* tracked;
     std::uint16_t* entries;
-    const std::int16_t* runMagnitudes;
+    const ContextInputTables* inputTables;
     const std::int8_t* signs;
     std::int16_t* in;
     int count;
@@ -259,7 +246,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         c.slot = slot;
         const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
         const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
-        writeInputs(in, run, w.signs, w.runMagnitudes, s, q);
+        writeInputs(in, run, w.signs, *w.inputTables, s, q);
         seen += s > 0;
     }
     return seen;
@@ -279,8 +266,8 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           bucketMask_,
                           perContext_.data(),
                           stateMapEntries_.data(),
-                          runMagnitudes_,
-                          runSigns(p, c0),
+                          inputTables_,
+                          runSignsIn(runSignTable_, p, c0),
                           mixer.nextInputs(),
                           setCount_,
                           nextStates(state_.lastBit),
@@ -302,10 +289,11 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
     std::uint8_t* const table = table_;
+    const std::uint32_t bucketMask = bucketMask_;
     Tracked* const tracked = perContext_.data();
     std::uint16_t* const entries = stateMapEntries_.data();
-    const std::int16_t* const runMagnitudes = runMagnitudes_;
-    const std::int8_t* const signs = runSigns(p, c0);
+    const ContextInputTables& inputTables = *inputTables_;
+    const std::int8_t* const signs = runSignsIn(runSignTable_, p, c0);
     LaggedRandom& random = state_.random;
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
@@ -322,7 +310,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
-            slot = lookupIn<kPooled>(h + static_cast<std::uint32_t>(c0), h >> 16);
+            slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
             if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
@@ -330,11 +318,11 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     // The context has been followed by one byte exactly once:
                     // spell that byte into its slots for bits 5-3 and 2-0.
                     const int b = fresh[kRunRecord + 1] + 256;
-                    std::uint8_t* a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
+                    std::uint8_t* a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 6), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
                     a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
                     a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
+                    a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 3), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
                     a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
                     a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
@@ -358,7 +346,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
 
         const int s = slot != kNone ? table[slot] : 0;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
-        writeInputs(in, table + c.run, signs, runMagnitudes, s, q);
+        writeInputs(in, table + c.run, signs, inputTables, s, q);
         seen += s > 0;
     }
     return seen;

@@ -19,6 +19,7 @@
 #include <memory>
 #include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
+#include "model/ContextInputs.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
 #include "model/StateMap.hpp"
@@ -56,6 +57,12 @@ public:
     // For bit position p and partial byte c0: the sign of the run input of
     // each run byte v at [v] (0 where v disagrees with the bits so far).
     static const std::int8_t* runSigns(int p, int c0);
+    // The same in a table of 8 rows of 512 signs (row p: 0, then 2^(7 - p)
+    // of -1 and as many of +1 from 256 on, then 0).
+    static const std::int8_t* runSignsIn(const std::int8_t* table, int p, int c0) {
+        const int lo = (c0 << (8 - p)) - 256;
+        return table + 512 * p + 256 - lo;
+    }
 
     static std::uint32_t finalise(std::uint32_t h, std::uint32_t i) {
         std::uint32_t v = h * 987654323u + i;
@@ -88,9 +95,10 @@ public:
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
     // The same, the bucket found in the pool or in the table: the per-bit
-    // path chooses once per bit, not per lookup.
+    // path chooses once per bit, not per lookup, and passes the table and
+    // mask it holds in locals.
     template <bool kPooled>
-    std::uint32_t lookupIn(std::uint32_t bucket, std::uint32_t checksum);
+    std::uint32_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
@@ -118,7 +126,8 @@ private:
     // One StateMap per context, laid end to end: 256 entries of context i
     // from i * 256.
     ModelArray<std::uint16_t> stateMapEntries_;
-    const std::int16_t* runMagnitudes_;
+    const ContextInputTables* inputTables_;
+    const std::int8_t* runSignTable_;
     int setCount_ = 0;
     // The buckets while the input is small; none once left. While pooled,
     // table_ is the pool's and the prefetches of buckets by number load
