@@ -169,12 +169,13 @@ int ContextMap::mix(Mixer& mixer) {
 
 namespace {
 
+// The column of the state table for the bit y, chosen once per bit: the
+// next state of s is at [4 * s].
+inline const std::uint8_t* nextStates(int y) { return reinterpret_cast<const std::uint8_t*>(StateTable::rows) + y; }
+
 // The state byte of the bit just coded moves on; a state of 204 or more is
 // cut back by 4 unless the run's generator draws a word whose top bits
 // (8 + (s - 204) / 8 of them) are all zero.
-// next: the column of the state table for the bit y (&rows[0][y]), chosen
-// once per bit.
-inline const std::uint8_t* nextStates(int y) { return &StateTable::rows[0][y]; }
 inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
     int s = next[std::size_t{*sp} * 4];
     if (s >= 204) {
