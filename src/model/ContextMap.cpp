@@ -148,24 +148,28 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     return slot;
 }
 
-int ContextMap::mix(Mixer& mixer) {
+template <bool kCount>
+int ContextMap::mixWith(Mixer& mixer) {
     const int p = state_.bitPosition;
     int seen;
     if (p == 0 || p == 2 || p == 5) {
         if (p == 0) {
-            seen = pool_ ? mixAtLookup<true, true>(mixer) : mixAtLookup<false, true>(mixer);
+            seen = pool_ ? mixAtLookup<true, true, kCount>(mixer) : mixAtLookup<false, true, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, false>(mixer) : mixAtLookup<false, false>(mixer);
+            seen = pool_ ? mixAtLookup<true, false, kCount>(mixer) : mixAtLookup<false, false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
         if (p == 7 && pool_ && pool_->freeSlots() < poolReserve()) leavePool();
-        seen = mixInsideSlots(mixer);
+        seen = mixInsideSlots<kCount>(mixer);
     }
     mixer.added(kInputsPerContext * setCount_);
     if (p == 7) setCount_ = 0;
     return seen;
 }
+
+int ContextMap::mix(Mixer& mixer) { return mixWith<true>(mixer); }
+void ContextMap::mixInputs(Mixer& mixer) { mixWith<false>(mixer); }
 
 namespace {
 
@@ -227,7 +231,7 @@ struct InsideWalk {
     std::uint32_t offset;
 };
 
-template <bool kEmptyRunsStop, bool kPrefetchNext>
+template <bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
 int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
@@ -248,7 +252,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
         const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, q);
-        seen += s > 0;
+        if (kCount) seen += s > 0;
     }
     return seen;
 }
@@ -258,6 +262,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
 // slot its last lookup found, unless the context has never been followed by
 // a byte (its run count is 0), from bit 2 on.
+template <bool kCount>
 int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
@@ -275,16 +280,16 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           (state_.lastBit << 16) + 128,
                           c0,
                           offset};
-    if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
-    if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
-    return walkInsideSlots<true, false>(walk, state_.random);
+    if (p == 1) return walkInsideSlots<false, true, kCount>(walk, state_.random);
+    if (p == 4) return walkInsideSlots<true, true, kCount>(walk, state_.random);
+    return walkInsideSlots<true, false, kCount>(walk, state_.random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
 // at bit 0 a context seen once before spells its one follower into the slots
 // of bits 5-0, and the run record of the previous byte's context learns the
 // byte just completed.
-template <bool kPooled, bool kByteStart>
+template <bool kPooled, bool kByteStart, bool kCount>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
@@ -348,7 +353,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         const int s = slot != kNone ? table[slot] : 0;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
-        seen += s > 0;
+        if (kCount) seen += s > 0;
     }
     return seen;
 }

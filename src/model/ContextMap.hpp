@@ -53,6 +53,9 @@ public:
     // Once per bit: adds 6 inputs per registered context; returns the number
     // of contexts whose current state is not empty.
     int mix(Mixer& mixer);
+    // The same for a model that needs no count (an instruction or two a
+    // context fewer).
+    void mixInputs(Mixer& mixer);
 
     // For bit position p and partial byte c0: the sign of the run input of
     // each run byte v at [v] (0 where v disagrees with the bits so far).
@@ -119,8 +122,11 @@ private:
     ModelArray<Tracked> perContext_;
     // The bits of the coming byte that look a slot up (0, 2 and 5) and the
     // others, which step inside the slots found.
-    template <bool kPooled, bool kByteStart>
+    template <bool kCount>
+    int mixWith(Mixer& mixer);
+    template <bool kPooled, bool kByteStart, bool kCount>
     int mixAtLookup(Mixer& mixer);
+    template <bool kCount>
     int mixInsideSlots(Mixer& mixer);
 
     // One StateMap per context, laid end to end: 256 entries of context i
