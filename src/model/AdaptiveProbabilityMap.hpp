@@ -22,12 +22,14 @@ public:
     }
 
     // lastBit is the bit that followed the previous call.
-    int refine(int p, int context, int rate, int lastBit) {
+    int refine(int p, int context, int rate, int lastBit) { return refineLogit(logit(p), context, rate, lastBit); }
+    // The same for the probability whose logit is s (maps that refine one
+    // probability share its logit).
+    int refineLogit(int s, int context, int rate, int lastBit) {
         int g = (lastBit << rate) + lastBit * 65534;
         std::uint16_t* e = entries_.data() + index_;
         e[0] = static_cast<std::uint16_t>(e[0] + ((g - e[0]) >> rate));
         e[1] = static_cast<std::uint16_t>(e[1] + ((g - e[1]) >> rate));
-        int s = logit(p);
         index_ = ((s + 2048) >> 7) + context * 33;
         int w = s & 127;
         return (entries_[index_] * (128 - w) + entries_[index_ + 1] * w) >> 11;

@@ -38,16 +38,25 @@ inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
     in[5] = static_cast<std::int16_t>((q8 & mask1) - ((255 - q8) & mask0));
 }
 
-#if defined(__SSE2__)
-
-// For each kind z0 + 2 * z1 (z0: the state has no zero, z1: no one): the
-// pairs (a, b) of inputs 0..3 and 4..7 (6 and 7 unused) and the constants c.
-struct ContextInputForms {
-    alignas(16) std::int16_t low[4][8];
-    alignas(16) std::int16_t high[4][8];
-    alignas(16) std::int16_t constant[4][8];
-    std::uint8_t kind[256];
-    ContextInputForms() {
+// The tables the context maps read for every context and bit, side by side
+// so that one address reaches all of them: for each kind z0 + 2 * z1 (z0: the
+// state has no zero, z1: no one) the pairs (a, b) of inputs 0..3 and 4..7 (6
+// and 7 unused) and the constants c, a kind's three vectors together; the
+// byte offset of each state's kind among them; the run input's magnitude for
+// each run count (about 16 * log2(n + 1), times 8 for an even count, a run
+// whose byte has always repeated, and times 4 for an odd one, broken once);
+// and logit(q) >> 2 for each q, as the 16 bits the vector form packs.
+struct ContextInputTables {
+    struct Kind {
+        alignas(16) std::int16_t low[8];
+        alignas(16) std::int16_t high[8];
+        alignas(16) std::int16_t constant[8];
+    };
+    Kind kinds[4];
+    std::uint8_t kindOffset[256];
+    std::int16_t runMagnitude[256];
+    std::uint16_t quarterLogit[4096];
+    ContextInputTables() {
         for (int k = 0; k < 4; ++k) {
             const int z0 = k & 1;
             const int z1 = k >> 1;
@@ -57,31 +66,38 @@ struct ContextInputForms {
             const std::int16_t c[8] = {0, 0, -255, 0, static_cast<std::int16_t>(-255 * z1),
                                        static_cast<std::int16_t>(-255 * z0), 0, 0};
             for (int j = 0; j < 4; ++j) {
-                low[k][2 * j] = pairs[j][0];
-                low[k][2 * j + 1] = pairs[j][1];
-                high[k][2 * j] = pairs[4 + j][0];
-                high[k][2 * j + 1] = pairs[4 + j][1];
+                kinds[k].low[2 * j] = pairs[j][0];
+                kinds[k].low[2 * j + 1] = pairs[j][1];
+                kinds[k].high[2 * j] = pairs[4 + j][0];
+                kinds[k].high[2 * j + 1] = pairs[4 + j][1];
             }
-            for (int j = 0; j < 8; ++j) constant[k][j] = c[j];
+            for (int j = 0; j < 8; ++j) kinds[k].constant[j] = c[j];
         }
         for (int s = 0; s < 256; ++s)
-            kind[s] = static_cast<std::uint8_t>((zeroCount(s) == 0) + 2 * (oneCount(s) == 0));
+            kindOffset[s] = static_cast<std::uint8_t>(sizeof(Kind) * ((zeroCount(s) == 0) + 2 * (oneCount(s) == 0)));
+        for (int n = 0; n < 256; ++n)
+            runMagnitude[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
+        for (int q = 0; q < 4096; ++q) quarterLogit[q] = static_cast<std::uint16_t>(logit(q) >> 2);
     }
 };
 
-inline const ContextInputForms contextInputForms;
+// Built at first use (after the logistic tables it reads).
+inline const ContextInputTables& contextInputTables() {
+    static const ContextInputTables tables;
+    return tables;
+}
 
-inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
-    const ContextInputForms& f = contextInputForms;
-    const int k = f.kind[s];
-    const int st = logit(q) >> 2;
-    const int q8 = q >> 4;
-    const __m128i pair = _mm_set1_epi32(static_cast<int>((static_cast<std::uint32_t>(q8) << 16) |
-                                                         (static_cast<std::uint32_t>(st) & 0xFFFFu)));
-    const __m128i low = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(f.low[k])));
-    const __m128i high = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(f.high[k])));
+#if defined(__SSE2__)
+
+inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, int s, int q) {
+    const auto& k =
+        *reinterpret_cast<const ContextInputTables::Kind*>(reinterpret_cast<const char*>(t.kinds) + t.kindOffset[s]);
+    const std::uint32_t q8 = static_cast<std::uint32_t>(q) >> 4;
+    const __m128i pair = _mm_set1_epi32(static_cast<int>((q8 << 16) | t.quarterLogit[q]));
+    const __m128i low = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.low)));
+    const __m128i high = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.high)));
     __m128i v = _mm_add_epi16(_mm_packs_epi32(low, high),
-                              _mm_load_si128(reinterpret_cast<const __m128i*>(f.constant[k])));
+                              _mm_load_si128(reinterpret_cast<const __m128i*>(k.constant)));
     v = _mm_insert_epi16(v, runInput, 0);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(in), v);
     const std::uint32_t last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
@@ -90,8 +106,14 @@ inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
 
 #else
 
-inline void contextInputs(std::int16_t* in, int runInput, int s, int q) { contextInputsScalar(in, runInput, s, q); }
+inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, int s, int q) {
+    contextInputsScalar(in, runInput, s, q);
+}
 
 #endif
+
+inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
+    contextInputs(contextInputTables(), in, runInput, s, q);
+}
 
 }  // namespace korvo

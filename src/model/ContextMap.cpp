@@ -30,19 +30,30 @@ inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
 }
 inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 
-// The magnitude of the run input for a run count n: about 16 * log2(n + 1),
-// times 8 for an even count (a run whose byte has always repeated) and times
-// 4 for an odd one (it was broken once).
-const std::int16_t* runMagnitudeTable() {
+// The sign of a run input, for each bit position p and each run byte v: 0
+// unless the p bits coded so far equal v's top bits, then +1 if v's next bit
+// is 1 and -1 if it is 0. The bytes that agree form one block of 2^(8 - p)
+// from lo = (c0 << (8 - p)) - 256 on, its lower half predicting a 0; row p
+// holds that block from 256 on among zeros, so that runSigns(p, c0)[v] reads
+// the sign of v with one load.
+const std::int8_t* runSignTable() {
     static const struct Table {
-        std::int16_t values[256];
+        std::int8_t values[8][512];
         Table() {
-            for (int n = 0; n < 256; ++n) values[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
+            for (int p = 0; p < 8; ++p) {
+                const int width = 256 >> p;
+                for (int j = 0; j < 512; ++j) {
+                    const int d = j - 256;
+                    values[p][j] = static_cast<std::int8_t>(d < 0 || d >= width ? 0 : (d >= width / 2 ? 1 : -1));
+                }
+            }
         }
     } table;
-    return table.values;
+    return &table.values[0][0];
 }
 }  // namespace
+
+const std::int8_t* ContextMap::runSigns(int p, int c0) { return runSignsIn(runSignTable(), p, c0); }
 
 ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts)
     : state_(state),
@@ -52,11 +63,11 @@ ContextMap::ContextMap(CodingState& state, std::int64_t memoryBytes, int context
       contexts_(contexts),
       perContext_(state.memory, contexts),
       stateMapEntries_(state.memory, std::int64_t{256} * contexts),
-      stateMapContexts_(new std::int32_t[static_cast<std::size_t>(contexts)]()),
-      runMagnitudes_(runMagnitudeTable()) {
+      inputTables_(&contextInputTables()),
+      runSignTable_(runSignTable()) {
     static_assert(kChecksumBytes == kRecency);
     for (int i = 0; i < contexts; ++i) {
-        perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0};
+        perContext_[i] = Tracked{kFirstSlot, kFirstSlot, kFirstSlot + kRunRecord, 0, 0};
         for (int s = 0; s < 256; ++s) stateMapEntries_[std::size_t(i) * 256 + std::size_t(s)] = StateMap::initialEntry(s);
     }
     // A context claims at most three new buckets a byte short of spelling
@@ -85,15 +96,17 @@ void ContextMap::leavePool() {
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    return pool_ ? lookupIn<true>(bucketNumber, checksum) : lookupIn<false>(bucketNumber, checksum);
+    return pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
+                 : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum);
 }
 
 template <bool kPooled>
-__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    std::uint32_t b = bucketNumber & bucketMask_;
+__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
+                                                                         std::uint32_t bucketNumber, std::uint32_t checksum) {
+    std::uint32_t b = bucketNumber & mask;
     if (kPooled) b = pool_->slotOf(b);
     const std::uint32_t start = b * 64;
-    std::uint8_t* bucket = table_ + start;
+    std::uint8_t* bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
     const int last = recency & 15;
@@ -131,36 +144,44 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
     setChecksum(bucket, candidate, q);
     std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
-    std::memset(table_ + slot, 0, kSlotBytes);
+    std::memset(table + slot, 0, kSlotBytes);
     return slot;
 }
 
-int ContextMap::mix(Mixer& mixer) {
+template <bool kCount>
+int ContextMap::mixWith(Mixer& mixer) {
     const int p = state_.bitPosition;
     int seen;
     if (p == 0 || p == 2 || p == 5) {
         if (p == 0) {
-            seen = pool_ ? mixAtLookup<true, true>(mixer) : mixAtLookup<false, true>(mixer);
+            seen = pool_ ? mixAtLookup<true, true, kCount>(mixer) : mixAtLookup<false, true, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, false>(mixer) : mixAtLookup<false, false>(mixer);
+            seen = pool_ ? mixAtLookup<true, false, kCount>(mixer) : mixAtLookup<false, false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
         if (p == 7 && pool_ && pool_->freeSlots() < poolReserve()) leavePool();
-        seen = mixInsideSlots(mixer);
+        seen = mixInsideSlots<kCount>(mixer);
     }
     mixer.added(kInputsPerContext * setCount_);
     if (p == 7) setCount_ = 0;
     return seen;
 }
 
+int ContextMap::mix(Mixer& mixer) { return mixWith<true>(mixer); }
+void ContextMap::mixInputs(Mixer& mixer) { mixWith<false>(mixer); }
+
 namespace {
+
+// The column of the state table for the bit y, chosen once per bit: the
+// next state of s is at [4 * s].
+inline const std::uint8_t* nextStates(int y) { return reinterpret_cast<const std::uint8_t*>(StateTable::rows) + y; }
 
 // The state byte of the bit just coded moves on; a state of 204 or more is
 // cut back by 4 unless the run's generator draws a word whose top bits
 // (8 + (s - 204) / 8 of them) are all zero.
-inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
-    int s = nextState(*sp, y);
+inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
+    int s = next[std::size_t{*sp} * 4];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -171,23 +192,21 @@ inline void updateState(std::uint8_t* sp, int y, LaggedRandom& random) {
 // The inputs of one context: first the run input (the byte that last
 // followed the context, if the bits so far agree with it, and how often it
 // repeated), then the five of its state and the StateMap's probability q.
-inline void writeInputs(std::int16_t* in, const std::uint8_t* run, int p, int c0, const std::int16_t* runMagnitudes,
-                        int s, int q) {
+// signs: ContextMap::runSigns of this bit, looked up rather than branched on
+// (whether the bits agree is the data's choice, often mispredicted).
+inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
+                        const ContextInputTables& tables, int s, int q) {
     const int n = run[0];
     const int v = run[1];
-    // Masked rather than branched on: whether the bits agree is the data's
-    // choice, and a branch on it is mispredicted often.
-    const int agrees = -static_cast<int>(((v + 256) >> (8 - p)) == c0);
-    const int sign = 2 * ((v >> (7 - p)) & 1) - 1;
-    contextInputs(in, (sign * runMagnitudes[n]) & agrees, s, q);
+    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
-// from last, then predicts from state s.
-inline int stateMapStep(std::uint16_t* entries, std::int32_t& context, int y, int s) {
+// from last, then predicts from state s; target is (y << 16) + 128.
+inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, int s) {
     const int t = entries[context];
-    entries[context] = static_cast<std::uint16_t>(t + (((y << 16) - t + 128) >> 8));
-    context = s;
+    entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
+    context = static_cast<std::uint32_t>(s);
     return entries[s] >> 4;
 }
 
@@ -202,24 +221,24 @@ struct InsideWalk {
     std::uint32_t bucketMask;
     ContextMap::Tracked* tracked;
     std::uint16_t* entries;
-    std::int32_t* contexts;
-    const std::int16_t* runMagnitudes;
+    const ContextInputTables* inputTables;
+    const std::int8_t* signs;
     std::int16_t* in;
     int count;
-    int y;
+    const std::uint8_t* next;
+    int target;
     int c0;
-    int p;
     std::uint32_t offset;
 };
 
-template <bool kEmptyRunsStop, bool kPrefetchNext>
+template <bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
 int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, w.y, random);
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
         const std::uint8_t* run = w.table + c.run;
         slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : c.base + w.offset;
         if (kPrefetchNext) {
@@ -231,9 +250,9 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         }
         c.slot = slot;
         const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
-        const int q = stateMapStep(w.entries + std::size_t(i) * 256, w.contexts[i], w.y, s);
-        writeInputs(in, run, w.p, w.c0, w.runMagnitudes, s, q);
-        seen += s > 0;
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        writeInputs(in, run, w.signs, *w.inputTables, s, q);
+        if (kCount) seen += s > 0;
     }
     return seen;
 }
@@ -243,6 +262,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
 // slot its last lookup found, unless the context has never been followed by
 // a byte (its run count is 0), from bit 2 on.
+template <bool kCount>
 int ContextMap::mixInsideSlots(Mixer& mixer) {
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
@@ -252,48 +272,51 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           bucketMask_,
                           perContext_.data(),
                           stateMapEntries_.data(),
-                          stateMapContexts_.get(),
-                          runMagnitudes_,
+                          inputTables_,
+                          runSignsIn(runSignTable_, p, c0),
                           mixer.nextInputs(),
                           setCount_,
-                          state_.lastBit,
+                          nextStates(state_.lastBit),
+                          (state_.lastBit << 16) + 128,
                           c0,
-                          p,
                           offset};
-    if (p == 1) return walkInsideSlots<false, true>(walk, state_.random);
-    if (p == 4) return walkInsideSlots<true, true>(walk, state_.random);
-    return walkInsideSlots<true, false>(walk, state_.random);
+    if (p == 1) return walkInsideSlots<false, true, kCount>(walk, state_.random);
+    if (p == 4) return walkInsideSlots<true, true, kCount>(walk, state_.random);
+    return walkInsideSlots<true, false, kCount>(walk, state_.random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
 // at bit 0 a context seen once before spells its one follower into the slots
 // of bits 5-0, and the run record of the previous byte's context learns the
 // byte just completed.
-template <bool kPooled, bool kByteStart>
+template <bool kPooled, bool kByteStart, bool kCount>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
     const int p = state_.bitPosition;
     std::uint8_t* const table = table_;
+    const std::uint32_t bucketMask = bucketMask_;
     Tracked* const tracked = perContext_.data();
     std::uint16_t* const entries = stateMapEntries_.data();
-    std::int32_t* const contexts = stateMapContexts_.get();
-    const std::int16_t* const runMagnitudes = runMagnitudes_;
+    const ContextInputTables& inputTables = *inputTables_;
+    const std::int8_t* const signs = runSignsIn(runSignTable_, p, c0);
     LaggedRandom& random = state_.random;
     const int count = setCount_;
+    const std::uint8_t* const next = nextStates(y);
+    const int target = (y << 16) + 128;
     const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
         Tracked& c = tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != kNone) updateState(table + slot, y, random);
+        if (slot != kNone) updateState(table + slot, next, random);
 
         if (!kByteStart && table[c.run] == 0) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
-            slot = lookupIn<kPooled>(h + static_cast<std::uint32_t>(c0), h >> 16);
+            slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
             if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
@@ -301,11 +324,11 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
                     // The context has been followed by one byte exactly once:
                     // spell that byte into its slots for bits 5-3 and 2-0.
                     const int b = fresh[kRunRecord + 1] + 256;
-                    std::uint8_t* a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 6), h >> 16);
+                    std::uint8_t* a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 6), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
                     a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
                     a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookupIn<kPooled>(h + static_cast<std::uint32_t>(b >> 3), h >> 16);
+                    a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 3), h >> 16);
                     a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
                     a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
                     a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
@@ -328,9 +351,9 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         c.slot = slot;
 
         const int s = slot != kNone ? table[slot] : 0;
-        const int q = stateMapStep(entries + std::size_t(i) * 256, contexts[i], y, s);
-        writeInputs(in, table + c.run, p, c0, runMagnitudes, s, q);
-        seen += s > 0;
+        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
+        writeInputs(in, table + c.run, signs, inputTables, s, q);
+        if (kCount) seen += s > 0;
     }
     return seen;
 }

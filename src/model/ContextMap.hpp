@@ -19,6 +19,7 @@
 #include <memory>
 #include "model/BucketPool.hpp"
 #include "model/CodingState.hpp"
+#include "model/ContextInputs.hpp"
 #include "model/Mixer.hpp"
 #include "model/ModelArray.hpp"
 #include "model/StateMap.hpp"
@@ -32,10 +33,10 @@ public:
 
     // memoryBytes: a power of two of at least 64; K contexts per byte.
     ContextMap(CodingState& state, std::int64_t memoryBytes, int contexts);
-    // What such a map books: its buckets with their alignment, four
-    // per-context arrays of 4 bytes and a StateMap of 512 bytes each.
+    // What such a map books: its buckets with their alignment, a record of
+    // 20 bytes per context and a StateMap of 512 bytes each.
     static constexpr std::int64_t bookedBytes(std::int64_t memoryBytes, int contexts) {
-        return memoryBytes + 64 + 16 * std::int64_t{contexts} + 512 * std::int64_t{contexts};
+        return memoryBytes + 64 + 20 * std::int64_t{contexts} + 512 * std::int64_t{contexts};
     }
 
     // Only at bit position 0, K times per byte in a fixed order, before mix().
@@ -52,6 +53,19 @@ public:
     // Once per bit: adds 6 inputs per registered context; returns the number
     // of contexts whose current state is not empty.
     int mix(Mixer& mixer);
+    // The same for a model that needs no count (an instruction or two a
+    // context fewer).
+    void mixInputs(Mixer& mixer);
+
+    // For bit position p and partial byte c0: the sign of the run input of
+    // each run byte v at [v] (0 where v disagrees with the bits so far).
+    static const std::int8_t* runSigns(int p, int c0);
+    // The same in a table of 8 rows of 512 signs (row p: 0, then 2^(7 - p)
+    // of -1 and as many of +1 from 256 on, then 0).
+    static const std::int8_t* runSignsIn(const std::int8_t* table, int p, int c0) {
+        const int lo = (c0 << (8 - p)) - 256;
+        return table + 512 * p + 256 - lo;
+    }
 
     static std::uint32_t finalise(std::uint32_t h, std::uint32_t i) {
         std::uint32_t v = h * 987654323u + i;
@@ -77,15 +91,17 @@ public:
         std::uint32_t base;  // slot found by the last lookup
         std::uint32_t run;   // run record of the context of this byte
         std::uint32_t hash;  // finalised context hash of this byte
+        std::uint32_t predictedFrom;  // the state its StateMap predicted from last
     };
     std::uint32_t slotPointer(int i) const { return perContext_[i].slot; }
 
     // Finds or claims the slot for checksum q in bucket b; returns its offset.
     std::uint32_t lookup(std::uint32_t bucket, std::uint32_t checksum);
     // The same, the bucket found in the pool or in the table: the per-bit
-    // path chooses once per bit, not per lookup.
+    // path chooses once per bit, not per lookup, and passes the table and
+    // mask it holds in locals.
     template <bool kPooled>
-    std::uint32_t lookupIn(std::uint32_t bucket, std::uint32_t checksum);
+    std::uint32_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
@@ -106,15 +122,18 @@ private:
     ModelArray<Tracked> perContext_;
     // The bits of the coming byte that look a slot up (0, 2 and 5) and the
     // others, which step inside the slots found.
-    template <bool kPooled, bool kByteStart>
+    template <bool kCount>
+    int mixWith(Mixer& mixer);
+    template <bool kPooled, bool kByteStart, bool kCount>
     int mixAtLookup(Mixer& mixer);
+    template <bool kCount>
     int mixInsideSlots(Mixer& mixer);
 
     // One StateMap per context, laid end to end: 256 entries of context i
-    // from i * 256, and the state each predicted from last.
+    // from i * 256.
     ModelArray<std::uint16_t> stateMapEntries_;
-    std::unique_ptr<std::int32_t[]> stateMapContexts_;
-    const std::int16_t* runMagnitudes_;
+    const ContextInputTables* inputTables_;
+    const std::int8_t* runSignTable_;
     int setCount_ = 0;
     // The buckets while the input is small; none once left. While pooled,
     // table_ is the pool's and the prefetches of buckets by number load

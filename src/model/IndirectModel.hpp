@@ -27,7 +27,7 @@ public:
     void setContexts();
     // Called once per bit, after setContexts() at bit 0; adds this model's
     // inputs to the mixer.
-    void mix(Mixer& mixer) { indirectMap_.mix(mixer); }
+    void mix(Mixer& mixer) { indirectMap_.mixInputs(mixer); }
 
     // Inspection, for tests.
     std::uint32_t follow1(int byte) const { return follow1_[static_cast<std::size_t>(byte)]; }

@@ -41,13 +41,9 @@ Mixer::Mixer(ModelMemory& memory, int n, int m, int s, int w)
 void Mixer::train(int bit) {
     lastBit_ = bit;
     if (selectedCount_ > 0) {
-        std::int16_t* sets[kMaxSelectors];
         int errors[kMaxSelectors];
-        for (int i = 0; i < selectedCount_; ++i) {
-            sets[i] = weights(selected_[i]);
-            errors[i] = ((bit << 12) - outputs_[i]) * 7;
-        }
-        kernels_.trainSets(inputs_.data(), sets, errors, selectedCount_, inputCount_);
+        for (int i = 0; i < selectedCount_; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
+        kernels_.trainSets(inputs_.data(), selected_.data(), errors, selectedCount_, inputCount_);
     }
     selectedCount_ = 0;
     base_ = 0;
@@ -62,10 +58,8 @@ int Mixer::predict() {
     if (secondLayer_) {
         Mixer& second = *secondLayer_;
         second.train(lastBit_);
-        const std::int16_t* sets[kMaxSelectors];
         std::int32_t dots[kMaxSelectors];
-        for (int i = 0; i < selectedCount_; ++i) sets[i] = weights(selected_[i]);
-        kernels_.dotProducts(in, sets, selectedCount_, n, dots);
+        kernels_.dotProducts(in, selected_.data(), selectedCount_, n, dots);
         for (int i = 0; i < selectedCount_; ++i) {
             const int o = squash(dots[i] >> 5);
             outputs_[i] = o;

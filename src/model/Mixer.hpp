@@ -23,10 +23,12 @@ public:
     // weight w. Each weight set holds the width (n rounded up to 8) weights.
     Mixer(ModelMemory& memory, int n, int m, int s, int w);
     // What such a mixer books: its inputs and weights with their alignment,
-    // the selections and outputs, and its second layer when s > 1.
+    // the selections (a pointer to each selected set) and outputs, and its
+    // second layer when s > 1.
+    static constexpr std::int64_t kPointerBytes = sizeof(std::int16_t*);
     static constexpr std::int64_t bookedBytes(int n, int m, int s) {
         const std::int64_t width = (n + 7) & ~7;
-        const std::int64_t own = (2 * width + 16) + (2 * width * m + 16) + 4 * s + 4 * s;
+        const std::int64_t own = (2 * width + 16) + (2 * width * m + 16) + kPointerBytes * s + 4 * s;
         return s > 1 ? own + bookedBytes(s, 1, 1) : own;
     }
 
@@ -45,7 +47,7 @@ public:
         const int set = base_ + context;
         KORVO_MODEL_ASSERT(selectedCount_ < selectorCount_);
         KORVO_MODEL_ASSERT(context >= 0 && set < setCount_);
-        selected_[selectedCount_++] = set;
+        selected_[selectedCount_++] = weights(set);
         base_ += range;
     }
     // Trains the sets selected for the previous bit with `bit`, then clears
@@ -71,7 +73,7 @@ private:
     int selectorCount_;
     ModelArray<std::int16_t> inputs_;
     ModelArray<std::int16_t> weights_;
-    ModelArray<std::int32_t> selected_;
+    ModelArray<std::int16_t*> selected_;  // the weight sets selected for this bit
     ModelArray<std::int32_t> outputs_;
     int selectedCount_ = 0;
     int base_ = 0;

@@ -107,9 +107,10 @@ void Predictor::update() {
     // byte and by hashes of the last two and three bytes, averaged.
     const int y = s.lastBit;
     const int q = (3 * apmPartial_->refine(p0, c0, kApmRate, y) + p0) >> 2;
-    const int a2 = apmOrder1_->refine(q, order1, kApmRate, y);
-    const int a3 = apmHash2_->refine(q, byHash2, kApmRate, y);
-    const int a4 = apmHash3_->refine(q, byHash3, kApmRate, y);
+    const int sq = logit(q);
+    const int a2 = apmOrder1_->refineLogit(sq, order1, kApmRate, y);
+    const int a3 = apmHash2_->refineLogit(sq, byHash2, kApmRate, y);
+    const int a4 = apmHash3_->refineLogit(sq, byHash3, kApmRate, y);
     probability_ = (a2 + a4 + 2 * a3 + 2) >> 2;
 }
 

@@ -27,7 +27,7 @@ public:
     void setContexts();
     // Called once per bit, after setContexts() at bit 0; adds this model's
     // inputs to the mixer.
-    void mix(Mixer& mixer) { recordMap_.mix(mixer); }
+    void mix(Mixer& mixer) { recordMap_.mixInputs(mixer); }
 
     // Inspection, for tests.
     int recordLength() const { return recordLength_; }

@@ -26,8 +26,8 @@ public:
     // Called once per bit, after setContexts() at bit 0; adds this model's
     // inputs to the mixer.
     void mix(Mixer& mixer) {
-        sparseMap1_.mix(mixer);
-        sparseMap2_.mix(mixer);
+        sparseMap1_.mixInputs(mixer);
+        sparseMap2_.mixInputs(mixer);
     }
 
     // Inspection, for tests: the contexts registered at the last byte

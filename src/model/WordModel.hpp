@@ -27,7 +27,7 @@ public:
     void setContexts();
     // Called once per bit, after setContexts() at bit 0; adds this model's
     // inputs to the mixer.
-    void mix(Mixer& mixer) { wordMap_.mix(mixer); }
+    void mix(Mixer& mixer) { wordMap_.mixInputs(mixer); }
 
     // Inspection, for tests: the word hashes and the contexts registered at
     // the last byte boundary (before the map's finalisation).

@@ -27,7 +27,7 @@ public:
     void setContexts();
     // Called once per bit, after setContexts() at bit 0; adds this model's
     // inputs to the mixer.
-    void mix(Mixer& mixer) { x86Map_.mix(mixer); }
+    void mix(Mixer& mixer) { x86Map_.mixInputs(mixer); }
 
     // The context of an instruction whose opcode is byteBack(i + 1), with x
     // in bits 20 and up.

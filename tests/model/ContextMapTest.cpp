@@ -216,6 +216,21 @@ TEST(ContextMap, RunInputMagnitudes) {
     }
 }
 
+TEST(ContextMap, RunSignsAgreeWithTheBitsCodedSoFar) {
+    // For every partial byte and run byte: 0 unless the byte's top bits are
+    // the bits coded so far, else the sign of the byte's next bit.
+    for (int p = 0; p < 8; ++p) {
+        for (int c0 = 1 << p; c0 < 2 << p; ++c0) {
+            const std::int8_t* signs = ContextMap::runSigns(p, c0);
+            for (int v = 0; v < 256; ++v) {
+                const bool agrees = ((v + 256) >> (8 - p)) == c0;
+                const int expected = agrees ? 2 * ((v >> (7 - p)) & 1) - 1 : 0;
+                ASSERT_EQ(signs[v], expected) << "p " << p << " c0 " << c0 << " v " << v;
+            }
+        }
+    }
+}
+
 TEST(ContextMap, StateInputsOfTheEmptyState) {
     OneContext c;
     std::vector<int> in = c.begin(1234);

@@ -172,7 +172,7 @@ int BitmapModel::mix(Mixer& mixer) {
     mapD_.predict(s, mixer, kRate);
     mapE_.predict(s, mixer, kRate);
     mapF_.predict(s, mixer, kRate);
-    cm_.mix(mixer);
+    cm_.mixInputs(mixer);
     return rowBytes_;
 }
 
