@@ -182,11 +182,14 @@ KORVO_API void korvo_writer_free(korvo_writer* w);
  * KORVO_ERROR_IO (missing, unreadable, not a regular file),
  * KORVO_ERROR_NOT_ARCHIVE, KORVO_ERROR_DAMAGED (a bad entry line, a header
  * or record that does not match), KORVO_ERROR_TRUNCATED (a header with no
- * end, a record announced and missing). On failure *r is null. */
+ * end, a record announced and missing). The record is found from the end
+ * of the file: one announced and not found there (a cut archive, or bytes
+ * added after the record) is missing. On failure *r is null. */
 KORVO_API korvo_status korvo_reader_open(korvo_reader** r, const char* archive_path);
 
 /* A reader of the `size` bytes at `data`, which stay valid and unchanged
- * until the reader is freed (they are not copied). */
+ * until the reader is freed (they are not copied). Messages name the
+ * archive "<memory>". `data` may be null when `size` is 0. */
 KORVO_API korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size);
 
 /* 1 when the archive carries an integrity record (entries are checked as
@@ -215,23 +218,32 @@ KORVO_API korvo_status korvo_reader_next(korvo_reader* r, const char** name, int
  * the number read, 0 at the entry's end. The read that reaches the end of
  * the entry checks its hash: bytes handed out before it are not yet
  * verified, and a mismatch is KORVO_ERROR_DAMAGED from that read (a body
- * that ends inside the entry, KORVO_ERROR_TRUNCATED). After a failed read
- * or next the reader can only be freed. */
+ * that ends inside the entry, KORVO_ERROR_TRUNCATED; a text entry whose
+ * dictionary cannot be loaded, KORVO_ERROR_IO), and *got is then 0. A
+ * `capacity` of 0 is KORVO_ERROR_ARGUMENT. After a failed read or next the
+ * reader can only be freed. */
 KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got);
 
 /* Extracts every entry below `directory` (null: the current directory), by
  * the program's rules: a file is never overwritten (KORVO_ERROR_EXISTS,
  * and the other entries are still extracted), nothing is written outside
  * the directory, a file takes its name only when its bytes decoded cleanly
- * and match their hash, and then takes its recorded mode and time. Called
- * on a fresh reader only (before any korvo_reader_next). Returns the status
- * of the first failure. */
+ * and match their hash, and then takes its recorded mode and time. A file
+ * already there that holds the entry's bytes is left as it is and is no
+ * failure (as for the program); a name that would lead outside is
+ * KORVO_ERROR_NAME. Called on a fresh reader only (before any
+ * korvo_reader_next), once; afterwards the reader can only be freed.
+ * Returns the status of the first failure. */
 KORVO_API korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory);
 
 /* The message the program would print for the reader's last failure
  * (without the program's name), "" when nothing failed. */
 KORVO_API const char* korvo_reader_error(const korvo_reader* r);
 
+/* The callbacks and the dictionary directory as for a writer. The directory
+ * is read when the body is decoded: it is set before the first
+ * korvo_reader_next or korvo_reader_extract_all (KORVO_ERROR_ARGUMENT
+ * after). */
 KORVO_API korvo_status korvo_reader_set_progress(korvo_reader* r, korvo_progress_fn progress, void* context);
 KORVO_API korvo_status korvo_reader_set_notice(korvo_reader* r, korvo_notice_fn notice, void* context);
 KORVO_API korvo_status korvo_reader_set_dictionary_directory(korvo_reader* r, const char* directory);

@@ -66,9 +66,7 @@ void EntryCoder::compressPadding(std::int32_t size) {
 
 DecodeResult EntryCoder::decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report,
                                      ContentHash* hash) {
-    coder_.setSegment(segmentCode(SegmentType::Raw), size);
-    const int type = coder_.decompressTypeByte();
-    std::unique_ptr<Filter> filter = makeFilter(type, &coder_, context());
+    std::unique_ptr<Filter> filter = beginEntry(size);
     DecodeResult result;
     switch (action) {
     case EntryAction::Extract:
@@ -83,6 +81,12 @@ DecodeResult EntryCoder::decodeEntry(EntryAction action, File& file, std::int32_
     }
     result.stream = filter->status();
     return result;
+}
+
+std::unique_ptr<Filter> EntryCoder::beginEntry(std::int32_t size) {
+    coder_.setSegment(segmentCode(SegmentType::Raw), size);
+    const int type = coder_.decompressTypeByte();
+    return makeFilter(type, &coder_, context());
 }
 
 }  // namespace korvo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "archive/EntryDispatch.hpp"
 #include "archive/EntryProcedures.hpp"
@@ -55,6 +56,10 @@ public:
     // is left to the caller (reportComparison), which checks the hash first.
     DecodeResult decodeEntry(EntryAction action, File& file, std::int32_t size, ArchiveReporter& report,
                              ContentHash* hash = nullptr);
+    // Decodes the type byte of an entry of `size` bytes and gives the fresh
+    // filter of that type, whose decode() then gives the entry's bytes one
+    // by one from this coder: an entry decoded as its reader asks for it.
+    std::unique_ptr<Filter> beginEntry(std::int32_t size);
     // Ends the body (compressing).
     void flush() { coder_.flush(); }
 

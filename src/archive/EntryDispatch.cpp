@@ -10,6 +10,7 @@ namespace {
 EntryTarget skip(PathStatus status) {
     EntryTarget target{EntryAction::Skip, File(), pathProblem(status)};
     target.notCompared = status == PathStatus::SymbolicLink;
+    target.refused = status;
     return target;
 }
 
@@ -35,6 +36,25 @@ std::string pathProblem(PathStatus status) {
         break;
     }
     return std::strerror(errno ? errno : EIO);
+}
+
+BodyFault pathFault(PathStatus status) {
+    switch (status) {
+    case PathStatus::Ok:
+    case PathStatus::Missing:
+        return BodyFault::None;
+    case PathStatus::Outside:
+    case PathStatus::HoldsNul:
+        return BodyFault::Name;
+    case PathStatus::Failed:
+        return BodyFault::System;
+    case PathStatus::SymbolicLink:
+    case PathStatus::NotDirectory:
+    case PathStatus::NotRegular:
+    case PathStatus::Exists:
+        break;
+    }
+    return BodyFault::Exists;
 }
 
 EntryTarget chooseTarget(const DirectoryHandle& base, const std::string& name, ExtractionTarget& output) {

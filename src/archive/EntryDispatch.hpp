@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "archive/BodySummary.hpp"
 #include "archive/ExtractionTarget.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/File.hpp"
@@ -22,6 +23,7 @@ struct EntryTarget {
     // Skip: the entry's line ends with "not compared: <refusal>" instead of
     // "skipped": a symbolic link is at the name or is one of its parents.
     bool notCompared = false;
+    PathStatus refused = PathStatus::Ok;  // Skip: why, as the name resolved (Ok: tested, nothing refused)
 };
 
 // Resolves the stored name below `base` one component at a time, never
@@ -35,5 +37,7 @@ EntryTarget chooseTarget(const DirectoryHandle& base, const std::string& name, E
 
 // The words for a PathStatus other than Ok and Missing (errno for Failed).
 std::string pathProblem(PathStatus status);
+// Its kind of failure.
+BodyFault pathFault(PathStatus status);
 
 }  // namespace korvo

@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "archive/ArchiveReporter.hpp"
+#include "archive/BodyEnd.hpp"
 #include "archive/EntryCoder.hpp"
 #include "archive/EntryDispatch.hpp"
+#include "archive/EntryProblem.hpp"
 #include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
 #include "archive/RunProgress.hpp"
@@ -15,98 +17,61 @@ namespace korvo {
 
 namespace {
 
-// At the end of an intact body at levels 1..9 the decoder has read exactly
-// this many bytes past the end of the archive: it holds four bytes ahead of
-// the range, and the encoder's flush wrote one.
-constexpr std::int64_t kReadsPastIntactEnd = 3;
-
-// Why a filter's own stream keeps its entry from being extracted; empty when
-// it decoded cleanly.
-std::string streamProblem(DecodeStatus status) {
-    switch (status) {
-    case DecodeStatus::Ok:
-        break;
-    case DecodeStatus::Corrupt:
-        return "corrupt text stream";
-    case DecodeStatus::DictionaryMissing:
-        return "dictionary missing";
-    case DecodeStatus::Undecodable:
-        return "text stream cannot be decoded";
-    case DecodeStatus::Stopped:
-        return "no text decoded after a corrupt stream";
-    }
-    return {};
-}
-
-// The bytes after the end of the body: those the decoder left unread, and
-// at levels 1..9 those it read where an intact body would have ended.
-std::int64_t trailingBytes(File& archive, const EntryCoder& coder) {
-    const std::int64_t unread = archive.size() - archive.tell();
-    if (coder.level() == 0) return unread;
-    return unread + kReadsPastIntactEnd - coder.bytesPastEnd();
-}
-
-// Why the integrity record refuses an entry whose bytes hash to `hash`;
-// empty when it holds them.
-std::string checkProblem(const EntryCheck& check, std::uint64_t hash) {
-    if (hash != check.hash) return "damaged (hash mismatch)";
-    if (check.changed) return "changed while archiving";
-    return {};
-}
-
-// Where the body ends once its last entry is decoded: at levels 1..9 the
-// decoder has read ahead of it.
-std::int64_t bodyEnd(File& archive, const EntryCoder& coder) {
-    return archive.tell() - (coder.level() == 0 ? 0 : kReadsPastIntactEnd - coder.bytesPastEnd());
-}
+// How an entry ended when it ended neither extracted nor identical: the
+// words for standard error and the kind of failure.
+struct EntryOutcome {
+    std::string text;
+    BodyFault fault = BodyFault::None;
+};
 
 // Ends the entry's line after its bytes decoded completely and returns the
-// outcome for standard error when the entry ended neither extracted nor
-// identical. `problem` is why the decoded bytes must not take the stored
+// outcome when the entry ended neither extracted nor identical (else an
+// empty one). `problem` is why the decoded bytes must not take the stored
 // name (empty when they may); `checked`, why the integrity record refuses
 // them (empty when it holds them or there is none); a committed file takes
 // `metadata`. A comparison whose finding was left to the caller (`deferred`)
 // is told here, unless the record refuses the entry.
-std::string finishEntry(const EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
-                        const std::string& problem, const std::string& checked, const FileMetadata& metadata,
-                        bool deferred, ArchiveReporter& report) {
+EntryOutcome finishEntry(const EntryTarget& target, ExtractionTarget& output, const DecodeResult& result,
+                         const EntryOutcome& problem, const std::string& checked, const FileMetadata& metadata,
+                         bool deferred, ArchiveReporter& report) {
     switch (target.action) {
     case EntryAction::Extract: {
-        std::string why = checked.empty() ? problem : checked;
-        if (why.empty()) {
+        EntryOutcome why = checked.empty() ? problem : EntryOutcome{checked, BodyFault::Damaged};
+        if (why.text.empty()) {
             const PathStatus committed = output.commit(metadata);
             if (committed == PathStatus::Ok) {
                 report.entryExtracted();
                 return {};
             }
-            why = pathProblem(committed);
+            why = {pathProblem(committed), pathFault(committed)};
         } else {
             output.discard();
         }
-        report.entryNotExtracted(why);
-        return "not extracted: " + why;
+        report.entryNotExtracted(why.text);
+        return {"not extracted: " + why.text, why.fault};
     }
     case EntryAction::Compare:
         if (!checked.empty()) {
             report.entryNotCompared(checked);
-            return "not compared: " + checked;
+            return {"not compared: " + checked, BodyFault::Damaged};
         }
         // Else compareEntry has ended the line, or it is ended here.
         if (deferred) reportComparison(result, report);
-        if (!result.difference.empty()) return result.difference;
-        return problem.empty() ? std::string() : "not compared: " + problem;
+        if (!result.difference.empty()) return {result.difference, BodyFault::Exists};
+        if (problem.text.empty()) return {};
+        return {"not compared: " + problem.text, problem.fault};
     case EntryAction::Skip:
         break;
     }
     if (target.notCompared) {
         report.entryNotCompared(target.refusal);
-        return "not compared: " + target.refusal;
+        return {"not compared: " + target.refusal, pathFault(target.refused)};
     }
     report.entrySkipped();
     // A tested entry is skipped with no refusal: only its stream and the
     // integrity record can fail it.
-    if (!target.refusal.empty()) return target.refusal;
-    return checked.empty() ? problem : checked;
+    if (!target.refusal.empty()) return {target.refusal, pathFault(target.refused)};
+    return checked.empty() ? problem : EntryOutcome{checked, BodyFault::Damaged};
 }
 
 // Decodes an entry that was not selected, saying nothing of it; false when
@@ -147,7 +112,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         if (!selected) {
             if (!passOver(entry, coder, report)) {
                 report.archiveTruncated(archiveName, entry.name);
-                summary.failed = true;
+                summary.fail(BodyFault::Truncated);
                 return summary;
             }
             continue;
@@ -178,10 +143,12 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             if (target.action == EntryAction::Extract) report.entryNotExtracted("archive is truncated");
             else if (!result.complete || target.action != EntryAction::Compare) report.entryTruncated();
             report.archiveTruncated(archiveName, entry.name);
-            summary.failed = true;
+            summary.fail(BodyFault::Truncated);
             return summary;
         }
-        std::string problem = streamProblem(result.stream);
+        EntryOutcome problem{streamProblem(result.stream), result.stream == DecodeStatus::DictionaryMissing
+                                                               ? BodyFault::Dictionary
+                                                               : BodyFault::Damaged};
         const std::string checked = record ? checkProblem(record->record.entries[i], hash->digest()) : std::string();
         // A damaged archive may have damaged modes and times: a file whose
         // bytes match is still extracted, without them.
@@ -191,14 +158,14 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
             trailing = trailingBytes(archive, coder);
             // At levels 1..9 the decoder read trailing bytes where it would
             // have read the end of the archive: the last bytes may be wrong.
-            if (target.action == EntryAction::Extract && problem.empty() && trailing > 0 && coder.level() > 0)
-                problem = "trailing data after the body";
+            if (target.action == EntryAction::Extract && problem.text.empty() && trailing > 0 && coder.level() > 0)
+                problem = {"trailing data after the body", BodyFault::Damaged};
         }
-        const std::string outcome =
+        const EntryOutcome outcome =
             finishEntry(target, output, result, problem, checked, metadata, record != nullptr, report);
-        if (!outcome.empty()) {
-            report.entryFailed(archiveName, entry.name, outcome);
-            summary.failed = true;
+        if (!outcome.text.empty()) {
+            report.entryFailed(archiveName, entry.name, outcome.text);
+            summary.fail(outcome.fault);
         }
     }
     if (record) {
@@ -208,7 +175,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
         const bool reachedEnd = end == entries.size();
         if ((reachedEnd && bodyEnd(archive, coder) != record->start) || !record->intact) {
             report.archiveFailsCheck(archiveName);
-            summary.failed = true;
+            summary.fail(BodyFault::Damaged);
         }
         return summary;
     }
@@ -216,7 +183,7 @@ BodySummary extractBody(File& archive, const std::string& archiveName, const std
     if (entries.empty()) trailing = trailingBytes(archive, coder);
     if (trailing > 0) {
         report.trailingData(archiveName, trailing);
-        summary.failed = true;
+        summary.fail(BodyFault::Damaged);
     }
     return summary;
 }

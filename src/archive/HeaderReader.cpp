@@ -26,35 +26,43 @@ int readIdentification(File& archive, const std::string& archiveName, ArchiveRep
     return level >= 0 && level <= 9 ? level : kDefaultHeaderLevel;
 }
 
-std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName, ArchiveReporter& report) {
-    std::vector<EntryLine> entries;
+EntryLinesRead scanEntryLines(File& archive) {
+    EntryLinesRead read;
     std::int64_t total = 0;
     std::size_t lines = 0;
-    std::size_t firstBad = 0;  // none
     for (;;) {
         const WholeLine line = readWholeLine(archive);
         if (line.end == LineStop::Marker && line.text.empty()) break;
         // Without a 0x1A the archive is incomplete, whatever its lines hold.
         if (line.end == LineStop::EndOfStream) {
-            report.archiveIncomplete(archiveName);
-            throw RunFailed{};
+            read.ended = false;
+            return read;
         }
         ++lines;
         std::optional<EntryLine> entry;
         if (line.end == LineStop::Newline) entry = parseEntryLine(line.text);
         if (entry) total += entry->size;
         if (!entry || total > kMaxTotalSize) {
-            if (firstBad == 0) firstBad = lines;
+            if (read.firstBad == 0) read.firstBad = lines;
         } else {
-            entries.push_back(std::move(*entry));
+            read.entries.push_back(std::move(*entry));
         }
         if (line.end == LineStop::Marker) break;
     }
-    if (firstBad != 0) {
-        report.archiveDamaged(archiveName, firstBad);
+    return read;
+}
+
+std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName, ArchiveReporter& report) {
+    EntryLinesRead read = scanEntryLines(archive);
+    if (!read.ended) {
+        report.archiveIncomplete(archiveName);
         throw RunFailed{};
     }
-    return entries;
+    if (read.firstBad != 0) {
+        report.archiveDamaged(archiveName, read.firstBad);
+        throw RunFailed{};
+    }
+    return std::move(read.entries);
 }
 
 }  // namespace korvo

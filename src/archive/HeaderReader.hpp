@@ -30,4 +30,14 @@ int readIdentification(File& archive, const std::string& archiveName, ArchiveRep
 // archive without a 0x1A is reported as incomplete.
 std::vector<EntryLine> readEntryLines(File& archive, const std::string& archiveName, ArchiveReporter& report);
 
+// The entry lines as readEntryLines reads them, without a word: the lines
+// that parse, the number of the first damaged one (0: none) and whether the
+// header ends (a 0x1A was found).
+struct EntryLinesRead {
+    std::vector<EntryLine> entries;
+    std::size_t firstBad = 0;
+    bool ended = true;
+};
+EntryLinesRead scanEntryLines(File& archive);
+
 }  // namespace korvo

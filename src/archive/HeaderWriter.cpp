@@ -30,6 +30,12 @@ bool storableName(const std::string& name, std::int64_t size) {
     return std::to_string(size).size() + 1 + name.size() <= kMaxLineBytes;
 }
 
+const char* unstorableReason(const std::string& stored, std::int64_t size) {
+    if (stored.empty()) return "no name left to store";
+    if (!storableName(stored, size)) return kNameNotStorable;
+    return nullptr;
+}
+
 void writeHeaderLine(File& archive, const std::string& storedName, std::int64_t size, std::int64_t& total,
                      ArchiveReporter& report) {
     total += size;
@@ -52,14 +58,13 @@ std::int32_t orderKey(const std::string& name, File& input, TextRun& text) {
     return sortKey(segmentCode(type), {chosen.mainDictIndex, chosen.shortDictIndex, chosen.options});
 }
 
-// One input checked for the header: a regular file that can be opened, with
-// a name that can be stored and is not stored yet. Anything else is reported
-// and leaves it out.
+// One input checked for the header: a regular file that can be opened (or
+// bytes in memory), with a name that can be stored and is not stored yet.
+// Anything else is reported and leaves it out.
 struct Candidate {
-    InputName input;
-    std::string stored;
+    NewEntry entry;     // its size not set yet
     std::int64_t size;
-    std::int32_t key;  // its sortKey
+    std::int32_t key;   // its sortKey
 };
 
 class InputCheck {
@@ -73,30 +78,69 @@ public:
         const std::string& path = name.path;
         File input;
         std::int64_t size = 0;
-        switch (openInputFile(path, name.walked, input, size)) {
-        case InputStatus::Ok:
-            break;
-        case InputStatus::NotRegular:
-            return refuse(path, "not a regular file");
-        case InputStatus::Changed:
-            return refuse(path, "changed while archiving");
-        case InputStatus::Failed:
-            report_.systemError(path, errno);
-            leftOut = true;
-            return std::nullopt;
-        }
+        if (!open(path, name.walked, input, size)) return std::nullopt;
         const StoredName stored = storedNameFor(name.storedFrom());
         if (stored.shortened && !told_) {
             report_.storedNamesShortened();
             told_ = true;
         }
-        if (stored.name.empty()) return refuse(path, "no name left to store");
-        if (!storableName(stored.name, size)) return refuse(path, "name cannot be stored in an archive");
-        if (!storedNames_.insert(stored.name).second) return refuse(path, "name already stored");
-        return Candidate{name, stored.name, size, orderKey(path, input, text)};
+        NewEntry entry;
+        entry.line.name = stored.name;
+        entry.source = path;
+        entry.walked = name.walked;
+        return keep(std::move(entry), input, size, text);
+    }
+
+    std::optional<Candidate> check(const GivenInput& given, TextRun& text) {
+        File input;
+        std::int64_t size = 0;
+        if (given.bytes) {
+            input = openBytes(*given.bytes);
+            size = static_cast<std::int64_t>(given.bytes->size());
+            if (!input) {
+                report_.systemError(given.path, errno);
+                leftOut = true;
+                return std::nullopt;
+            }
+        } else if (!open(given.path, std::nullopt, input, size)) {
+            return std::nullopt;
+        }
+        NewEntry entry;
+        entry.line.name = given.stored;
+        entry.source = given.path;
+        entry.bytes = given.bytes;
+        entry.attributes = given.attributes;
+        return keep(std::move(entry), input, size, text);
     }
 
 private:
+    bool open(const std::string& path, const std::optional<WalkedFile>& walked, File& input, std::int64_t& size) {
+        switch (openInputFile(path, walked, input, size)) {
+        case InputStatus::Ok:
+            return true;
+        case InputStatus::NotRegular:
+            refuse(path, "not a regular file");
+            return false;
+        case InputStatus::Changed:
+            refuse(path, "changed while archiving");
+            return false;
+        case InputStatus::Failed:
+            report_.systemError(path, errno);
+            leftOut = true;
+            return false;
+        }
+        return false;
+    }
+
+    std::optional<Candidate> keep(NewEntry entry, File& input, std::int64_t size, TextRun& text) {
+        const std::string& stored = entry.line.name;
+        const std::string& path = entry.source;
+        if (const char* why = unstorableReason(stored, size)) return refuse(path, why);
+        if (!storedNames_.insert(stored).second) return refuse(path, kNameAlreadyStored);
+        const std::int32_t key = orderKey(path, input, text);
+        return Candidate{std::move(entry), size, key};
+    }
+
     std::optional<Candidate> refuse(const std::string& path, const char* why) {
         report_.inputLeftOut(path, why);
         leftOut = true;
@@ -110,11 +154,18 @@ private:
 
 }  // namespace
 
-NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& given, TextRun& text, ArchiveReporter& report,
-                         const InputChoice& choice) {
+File openBytes(std::span<const std::uint8_t> bytes) {
+    // A stream on no bytes at all is an empty temporary file.
+    if (bytes.empty()) return File::temporary();
+    return File::fromMemory(bytes.data(), bytes.size());
+}
+
+NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar, const NewInputs& inputs,
+                         TextRun& text, ArchiveReporter& report) {
     writeIdentification(file, levelChar);
-    ExpandedNames expanded = expandDirectories(given, report, choice.below, choice.excluded);
+    ExpandedNames expanded;
+    if (!inputs.names.empty())
+        expanded = expandDirectories(inputs.names, report, inputs.choice.below, inputs.choice.excluded);
     std::vector<InputName>& names = expanded.inputs;
     // A directory named among the files can hold the archive being written;
     // it is never one of its own files.
@@ -130,23 +181,27 @@ NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelC
         });
     }
 
-    InputCheck inputs(report);
+    InputCheck checked(report);
     std::multimap<std::int32_t, Candidate> ordered;
     for (const InputName& name : names) {
-        if (std::optional<Candidate> candidate = inputs.check(name, text))
+        if (std::optional<Candidate> candidate = checked.check(name, text))
+            ordered.emplace(candidate->key, std::move(*candidate));
+    }
+    for (const GivenInput& given : inputs.given) {
+        if (std::optional<Candidate> candidate = checked.check(given, text))
             ordered.emplace(candidate->key, std::move(*candidate));
     }
     NewHeader header;
-    header.inputsLeftOut = expanded.leftOut || inputs.leftOut;
+    header.inputsLeftOut = expanded.leftOut || checked.leftOut;
     std::int64_t total = 0;
-    for (const auto& entry : ordered) {
-        writeHeaderLine(file, entry.second.stored, entry.second.size, total, report);
-        const Candidate& input = entry.second;
-        header.entries.push_back(
-            {{static_cast<std::int32_t>(input.size), input.stored}, input.input.path, input.input.walked});
+    for (auto& entry : ordered) {
+        Candidate& input = entry.second;
+        writeHeaderLine(file, input.entry.line.name, input.size, total, report);
+        input.entry.line.size = static_cast<std::int32_t>(input.size);
+        header.entries.push_back(std::move(input.entry));
     }
     file.putByte(kHeaderEnd);
-    if (!file.close()) {
+    if (!file.flush()) {
         report.systemError(archiveName, errno);
         throw RunFailed{};
     }

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "archive/EntryLine.hpp"
 #include "archive/ExclusionPatterns.hpp"
 #include "platform/File.hpp"
+#include "platform/FileMetadata.hpp"
 #include "platform/InputFile.hpp"
 
 namespace korvo {
@@ -28,6 +30,14 @@ void writeIdentification(File& archive, char levelChar);
 // within the reader's 511 bytes.
 bool storableName(const std::string& name, std::int64_t size);
 
+// Why `stored` cannot be the name of an entry of `size` bytes ("no name
+// left to store", "name cannot be stored in an archive"), null when it can.
+const char* unstorableReason(const std::string& stored, std::int64_t size);
+// Why an input is left out whose stored name another input has, or whose
+// name cannot be stored.
+inline constexpr const char kNameAlreadyStored[] = "name already stored";
+inline constexpr const char kNameNotStorable[] = "name cannot be stored in an archive";
+
 // Writes the entry line of one file ("size TAB stored name") and adds its
 // size to `total`. When the sizes reach 2 GB in sum the error line
 // "-1\tError: over 2 GB" is written instead (no 0x1A follows, so the archive
@@ -42,14 +52,43 @@ struct InputChoice {
     ExclusionPatterns excluded;
 };
 
+// An input named one by one rather than walked (a library's caller adds
+// them): the file at `path`, or the `bytes` in memory, stored under
+// `stored` as it is (a name storableName accepts). A file is read as named
+// (a directory is left out); bytes in memory are classified by their
+// stored name, which `path` then holds too. `attributes` are recorded for
+// the entry instead of a file's own mode and time (bytes in memory have
+// none unless given).
+struct GivenInput {
+    std::string path;
+    std::string stored;
+    std::optional<std::span<const std::uint8_t>> bytes;
+    std::optional<FileMetadata> attributes;
+};
+
+// The inputs of a new archive: `names` walked and stored as the program
+// stores them (directories expanded, how `choice` says), then `given`.
+struct NewInputs {
+    std::vector<std::string> names;
+    InputChoice choice;
+    std::vector<GivenInput> given;
+};
+
 // One entry of a new archive's header: its line (size and stored name) and
 // the path its file is read from (the stored name can differ: see
-// storedNameFor).
+// storedNameFor), or its bytes in memory, and the attributes recorded
+// instead of the file's.
 struct NewEntry {
     EntryLine line;
     std::string source;
     std::optional<WalkedFile> walked;
+    std::optional<std::span<const std::uint8_t>> bytes;
+    std::optional<FileMetadata> attributes;
 };
+
+// A stream on bytes in memory (empty ones included), for reading; closed
+// when it cannot be had, errno saying why.
+File openBytes(std::span<const std::uint8_t> bytes);
 
 // What the header of a new archive holds, for the coding pass.
 struct NewHeader {
@@ -60,13 +99,13 @@ struct NewHeader {
 };
 
 // Writes the whole header of a new archive to `file` (at its start) and
-// closes it: the identification line, the entry lines of the inputs that are
-// regular files with a name that can be stored (a directory stands for the
-// regular files below it; the archive itself is never one of its files) in
-// sortKey order, and the 0x1A. Every input left out is reported; a failure
-// to write is reported under `archiveName` and the run fails.
-NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar,
-                         const std::vector<std::string>& names, TextRun& text, ArchiveReporter& report,
-                         const InputChoice& choice = {});
+// flushes it: the identification line, the entry lines of the inputs that
+// are regular files or bytes in memory with a name that can be stored (a
+// directory named stands for the regular files below it; the archive itself
+// is never one of its files) in sortKey order, and the 0x1A. Every input
+// left out is reported; a failure to write is reported under `archiveName`
+// and the run fails.
+NewHeader writeNewHeader(File& file, const std::string& archiveName, char levelChar, const NewInputs& inputs,
+                         TextRun& text, ArchiveReporter& report);
 
 }  // namespace korvo

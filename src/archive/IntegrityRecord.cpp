@@ -140,29 +140,38 @@ void appendRecord(File& archive, std::int64_t bodyStart, const std::vector<Entry
     archive.write(end.data(), end.size());
 }
 
+RecordFault findRecord(File& archive, std::size_t entryCount, FoundRecord& found) {
+    const std::int64_t bodyStart = archive.tell();
+    const RecordFault fault = [&] {
+        const std::int64_t fileSize = archive.size();
+        if (fileSize - bodyStart < static_cast<std::int64_t>(kRecordHead + 8 + kRecordTrailer))
+            return RecordFault::Missing;
+        std::uint8_t tail[4];
+        archive.seek(fileSize - 4);
+        if (archive.read(tail, 4) != 4) return RecordFault::Missing;
+        const std::uint32_t length = readLittleEndian32(tail);
+        if (length > fileSize - bodyStart) return RecordFault::Missing;
+        found.start = fileSize - length;
+        std::vector<std::uint8_t> bytes(length);
+        archive.seek(found.start);
+        if (archive.read(bytes.data(), length) != length) return RecordFault::Missing;
+        std::optional<IntegrityRecord> record = parseRecord(bytes);
+        if (!record) return RecordFault::Missing;
+        if (record->entries.size() != entryCount) return RecordFault::Mismatch;
+        if (hashFileRange(archive, 0, bodyStart) != record->headerHash) return RecordFault::Mismatch;
+        found.record = std::move(*record);
+        found.intact = hashFileRange(archive, 0, fileSize - static_cast<std::int64_t>(kRecordTrailer)) ==
+                       found.record.archiveHash;
+        return RecordFault::None;
+    }();
+    archive.seek(bodyStart);
+    return fault;
+}
+
 FoundRecord readRecord(File& archive, const std::string& archiveName, std::size_t entryCount,
                        ArchiveReporter& report) {
-    const std::int64_t bodyStart = archive.tell();
-    const std::int64_t fileSize = archive.size();
-    if (fileSize - bodyStart < static_cast<std::int64_t>(kRecordHead + 8 + kRecordTrailer))
-        damaged(archiveName, report);
-    std::uint8_t tail[4];
-    archive.seek(fileSize - 4);
-    if (archive.read(tail, 4) != 4) damaged(archiveName, report);
-    const std::uint32_t length = readLittleEndian32(tail);
-    if (length > fileSize - bodyStart) damaged(archiveName, report);
     FoundRecord found;
-    found.start = fileSize - length;
-    std::vector<std::uint8_t> bytes(length);
-    archive.seek(found.start);
-    if (archive.read(bytes.data(), length) != length) damaged(archiveName, report);
-    std::optional<IntegrityRecord> record = parseRecord(bytes);
-    if (!record || record->entries.size() != entryCount) damaged(archiveName, report);
-    if (hashFileRange(archive, 0, bodyStart) != record->headerHash) damaged(archiveName, report);
-    found.record = std::move(*record);
-    found.intact = hashFileRange(archive, 0, fileSize - static_cast<std::int64_t>(kRecordTrailer)) ==
-                   found.record.archiveHash;
-    archive.seek(bodyStart);
+    if (findRecord(archive, entryCount, found) != RecordFault::None) damaged(archiveName, report);
     return found;
 }
 

@@ -102,4 +102,12 @@ struct FoundRecord {
 FoundRecord readRecord(File& archive, const std::string& archiveName, std::size_t entryCount,
                        ArchiveReporter& report);
 
+// readRecord without a word: None and the record in `found`, Missing when
+// the end of the file holds no record (the archive is too short for one,
+// its last four bytes give a length it cannot hold, or the bytes there do
+// not parse: a cut archive), Mismatch when the record found holds another
+// count of entries or another header. `archive` is left where it was.
+enum class RecordFault { None, Missing, Mismatch };
+RecordFault findRecord(File& archive, std::size_t entryCount, FoundRecord& found);
+
 }  // namespace korvo

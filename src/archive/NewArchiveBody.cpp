@@ -36,7 +36,8 @@ std::uint64_t hashPadding(std::int32_t size) {
 }
 
 // Compresses the file an entry is read from (the path given for it, not its
-// stored name; for a file a walk found, only where the walk saw it). A file
+// stored name; for a file a walk found, only where the walk saw it), or its
+// bytes in memory. A file
 // that is gone, is no longer a regular file or, found by a walk, is now
 // reached through a link or is another file, or whose size is not the one
 // in the header, is reported and its entry still holds `size` bytes: what
@@ -51,22 +52,33 @@ EntryCheck compressNamed(File& archive, const NewEntry& entry, std::int32_t size
     const std::int64_t start = archive.tell();
     File input;
     std::int64_t opened = 0;
-    const InputStatus status = openInputFile(source, entry.walked, input, opened);
+    InputStatus status = InputStatus::Ok;
+    if (entry.bytes) {
+        input = openBytes(*entry.bytes);
+        opened = static_cast<std::int64_t>(entry.bytes->size());
+        if (!input) status = InputStatus::Failed;
+    } else {
+        status = openInputFile(source, entry.walked, input, opened);
+    }
     const int openError = errno;
     const char* change = nullptr;
     EntryCheck check;
     if (status == InputStatus::Ok) {
-        const FileIdentity before = input.identity();
+        // Bytes in memory stay as they were given: nothing of a file's to watch.
+        const FileIdentity before = entry.bytes ? FileIdentity{} : input.identity();
         if (before.known) {
             check.metadata.permissions = before.permissions;
             check.metadata.modified = FileTime{before.modifiedSeconds,
                                                static_cast<std::uint32_t>(before.modifiedNanoseconds)};
         }
+        if (entry.attributes) check.metadata = *entry.attributes;
         check.hash = hashInput(input, size);
         // Classified again: the header's classification chose its place only.
         coder.compressEntry(input, size, segmentCode(classifyFile(source, input, text)), report);
-        if (opened != size || currentSize(input) != size) change = "file changed size while being read";
-        else if (input.identity() != before) change = "file changed while being read";
+        if (!entry.bytes) {
+            if (opened != size || currentSize(input) != size) change = "file changed size while being read";
+            else if (input.identity() != before) change = "file changed while being read";
+        }
     } else {
         check.hash = hashPadding(size);
         coder.compressPadding(size);

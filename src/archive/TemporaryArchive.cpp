@@ -24,7 +24,7 @@ NewArchive createTemporaryArchive(const std::string& archiveName, ArchiveReporte
     }
     NewArchive created{path.data(), File()};
     ::fchmod(fd, 0666 & ~creationMask());
-    created.file = File::fromDescriptor(fd, "wb");
+    created.file = File::fromDescriptor(fd, "w+b");
     if (!created.file) {
         report.systemError(archiveName, errno);
         ::unlink(created.temporaryPath.c_str());

@@ -19,7 +19,7 @@ std::string temporaryArchivePattern(const std::string& archiveName);
 
 struct NewArchive {
     std::string temporaryPath;
-    File file;  // open for writing at its start
+    File file;  // open for writing and reading, at its start
 };
 
 // Creates the temporary file of a new archive with the permissions a new

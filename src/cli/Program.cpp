@@ -18,7 +18,6 @@
 #include "archive/HeaderWriter.hpp"
 #include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
-#include "archive/NewArchiveBody.hpp"
 #include "archive/TemporaryArchive.hpp"
 #include "cli/ArchiveListing.hpp"
 #include "cli/ConsoleReporter.hpp"
@@ -35,6 +34,7 @@
 #include "cli/Statistics.hpp"
 #include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
+#include "library/ArchiveWriter.hpp"
 #include "library/MessageText.hpp"
 #include "model/LevelTable.hpp"
 #include "model/ModelMemory.hpp"
@@ -94,55 +94,11 @@ bool admitted(const Options& options, bool existing, int openError) {
     return true;
 }
 
-// Gives the finished archive its name unless something took that name while
-// it was written (another run creating the same archive): that is never
-// replaced, and the temporary file goes with the failed run.
-bool placeArchive(const std::string& temporaryPath, const std::string& archiveName) {
-    switch (renameNoReplace(temporaryPath, archiveName)) {
-    case PathStatus::Ok:
-        return true;
-    case PathStatus::Exists:
-        diagnostic("%s\n", message::createdMeanwhile(archiveName).c_str());
-        return false;
-    default:
-        failOn(archiveName);
-    }
-}
-
 // A new archive is made only of files: without one to store, the run fails
 // and leaves nothing, so that a mistyped archive name creates no archive.
 [[noreturn]] void refuseEmptyArchive(const std::string& name, const char* why) {
     diagnostic("%s: %s\n", escapedArgument(name).c_str(), why);
     throw RunFailed{};
-}
-
-// Writes the header of the new archive under its temporary name (removed if
-// the run fails) and opens it again to code the body after it.
-File createArchive(const Options& options, TextRun& text, ConsoleReporter& report, PendingArchive& pending,
-                   std::string& temporaryPath,
-                   NewHeader& header) {
-    const std::string& name = options.archiveName;
-    // The names are read below --directory: it must be one before any is.
-    if (!options.directory.empty() && !DirectoryHandle::open(options.directory).isOpen()) failOn(options.directory);
-    InputNames given{options.fileNames, false};
-    if (given.names.empty()) given = readNamesFromInput(options.nulNames ? NameEnd::Nul : NameEnd::LineFeed);
-    if (given.names.empty() && !given.leftOut)
-        refuseEmptyArchive(name, "no such archive, and no files named to create it");
-    installSignalHandlers();
-    if (!PendingArchive::fits(temporaryArchivePattern(name).size())) {
-        errno = ENAMETOOLONG;
-        failOn(name);
-    }
-    NewArchive created = createTemporaryArchive(name, report);
-    temporaryPath = created.temporaryPath;
-    pending.set(temporaryPath);
-    header = writeNewHeader(created.file, name, options.level, given.names, text, report,
-                            InputChoice{options.directory, ExclusionPatterns(options.excludes)});
-    header.inputsLeftOut = header.inputsLeftOut || given.leftOut;
-    if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
-    File archive = File::open(temporaryPath, "r+b");
-    if (!archive) failOn(name);
-    return archive;
 }
 
 // A file beside the program under the name of a built-in dictionary is
@@ -152,11 +108,6 @@ void noticeShadowedDictionaries(const Options& options, const TextRun& text) {
     for (const std::string& path : text.dictionarySet().shadowedFiles()) {
         diagnostic("%s\n", message::dictionaryShadowed(path).c_str());
     }
-}
-
-BodyMode bodyMode(const Options& options, bool existing) {
-    if (!existing) return BodyMode::Compress;
-    return options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
 }
 
 // The progress display, on standard error when it is a terminal, never with
@@ -208,6 +159,45 @@ void printTestResult(const std::string& name, const BodySummary& body) {
         std::printf("%s: %d file%s, %lld byte%s, decoded without error\n", printable(name).c_str(), body.entries,
                     plural(body.entries), static_cast<long long>(body.total), plural(body.total));
     }
+}
+
+// Creates the new archive `options` names from the files it names (or the
+// names read from standard input), under a temporary name registered as the
+// run's pending archive until it takes its own. The names are read below
+// --directory, which must be one before any is; with none the run fails
+// before anything is created, and a header that holds no file fails it too.
+int create(const Options& options, std::int64_t startTime, TextRun& text, ConsoleReporter& report,
+           ModelMemory& memory, PendingArchive& pending, int& level) {
+    const std::string& name = options.archiveName;
+    if (!options.directory.empty() && !DirectoryHandle::open(options.directory).isOpen()) failOn(options.directory);
+    InputNames given{options.fileNames, false};
+    if (given.names.empty()) given = readNamesFromInput(options.nulNames ? NameEnd::Nul : NameEnd::LineFeed);
+    if (given.names.empty() && !given.leftOut)
+        refuseEmptyArchive(name, "no such archive, and no files named to create it");
+    installSignalHandlers();
+    if (!PendingArchive::fits(temporaryArchivePattern(name).size())) {
+        errno = ENAMETOOLONG;
+        failOn(name);
+    }
+    ArchiveWriter writer(name, options.level - '0');
+    writer.onTemporary([&pending](const std::string& path) { pending.set(path); });
+    writer.addNames(std::move(given.names), InputChoice{options.directory, ExclusionPatterns(options.excludes)});
+    const ArchiveWriter::Run run{text, report, report, &report, &memory};
+    const NewHeader& header = writer.writeHeader(run);
+    const bool leftOut = header.inputsLeftOut || given.leftOut;
+    if (header.entries.empty()) refuseEmptyArchive(name, "no file left to archive, none created");
+    level = writer.level();
+    Progress progress(options, BodyMode::Compress, startTime, report);
+    const BodySummary body = writer.writeBody(run, progress.get());
+    progress.clear();
+    printStatistics(false, body.total, writer.size(), clockMilliseconds() - startTime);
+    if (writer.commit(report) == ArchiveWriter::Placed::Exists) {
+        diagnostic("%s\n", message::createdMeanwhile(name).c_str());
+        return 1;
+    }
+    pending.clear();
+    // An input left out or changed keeps the archive made of the others.
+    return body.failed || text.streamFailed() || leftOut || body.inputChanged ? 1 : 0;
 }
 
 // The exit code of a command line that names no archive to work on.
@@ -270,22 +260,18 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     const bool existing = opened == InputStatus::Ok;
     if (!admitted(options, existing, errno)) return 1;
     if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
-    std::string temporaryPath;
-    NewHeader created;
-    if (!existing) archive = createArchive(options, text, report, files.archive, temporaryPath, created);
+    if (!existing) return create(options, startTime, text, report, memory, files.archive, level);
 
     bool recorded = false;
     level = readIdentification(archive, name, report, &recorded);
-    std::vector<EntryLine> entries;
-    if (existing) entries = readEntryLines(archive, name, report);
-    else archive.seekEnd();
-    const MemberSelection members(existing ? options.fileNames : std::vector<std::string>{});
+    const std::vector<EntryLine> entries = readEntryLines(archive, name, report);
+    const MemberSelection members(options.fileNames);
     // The header is checked against the archive's record before anything
     // is decoded (the plain listing reads the header alone; the long one
     // shows what the record holds).
     std::optional<FoundRecord> record;
     const bool listing = options.mode == Options::Mode::List;
-    if (existing && recorded && (!listing || options.longListing))
+    if (recorded && (!listing || options.longListing))
         record = readRecord(archive, name, entries.size(), report);
     if (listing) {
         std::vector<EntryLine> listed;
@@ -302,20 +288,15 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     }
     // Stored names are resolved below the current directory, or below the one
     // --directory names.
-    DirectoryHandle extractionDirectory;
-    if (existing) {
-        installSignalHandlers();
-        const std::string below = options.directory.empty() ? "." : options.directory;
-        extractionDirectory = DirectoryHandle::open(below);
-        if (!extractionDirectory.isOpen()) failOn(below);
-    }
-    const BodyMode mode = bodyMode(options, existing);
+    installSignalHandlers();
+    const std::string below = options.directory.empty() ? "." : options.directory;
+    const DirectoryHandle extractionDirectory = DirectoryHandle::open(below);
+    if (!extractionDirectory.isOpen()) failOn(below);
+    const BodyMode mode = options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
     Progress progress(options, mode, startTime, report);
     if (mode == BodyMode::Test) silenced.silence();
-    const BodySummary body =
-        existing ? extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
-                               report, files.table, progress.get(), record ? &*record : nullptr)
-                 : codeBody(archive, created.entries, level, codingRun, report, progress.get());
+    const BodySummary body = extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
+                                         report, files.table, progress.get(), record ? &*record : nullptr);
 
     progress.clear();
     const bool membersMissing = reportUnmatched(members, entries);
@@ -324,15 +305,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         printTestResult(name, body);
     } else {
         archive.seekEnd();
-        printStatistics(existing, body.total, archive.tell(), clockMilliseconds() - startTime);
+        printStatistics(true, body.total, archive.tell(), clockMilliseconds() - startTime);
     }
     if (!archive.close()) failOn(name);
-    if (!existing) {
-        if (!placeArchive(temporaryPath, name)) return 1;
-        files.archive.clear();
-    }
-    // An input left out or changed keeps the archive made of the others.
-    return body.failed || text.streamFailed() || created.inputsLeftOut || body.inputChanged || membersMissing ? 1 : 0;
+    return body.failed || text.streamFailed() || membersMissing ? 1 : 0;
 }
 
 void reportOutOfMemory(int level) {

@@ -12,7 +12,7 @@ namespace korvo {
 
 DictionarySource DictionarySet::source(const std::string& name) const {
     if (const BuiltInDictionary* found = findBuiltIn(name)) return {name, found};
-    return {directory + name, nullptr};
+    return {directory + name, nullptr, directory.empty()};
 }
 
 const BuiltInDictionary* DictionarySet::findBuiltIn(const std::string& name) const {
@@ -23,6 +23,7 @@ const BuiltInDictionary* DictionarySet::findBuiltIn(const std::string& name) con
 
 std::vector<std::string> DictionarySet::directoryFiles() const {
     std::vector<std::string> kept;
+    if (directory.empty()) return kept;
     for (std::string& found : findFiles(directory, std::string(kDictionaryPattern)))
         if (!findBuiltIn(catalogueName(found))) kept.push_back(std::move(found));
     return kept;
@@ -42,6 +43,7 @@ bool holdsBytes(const std::string& path, std::span<const unsigned char> bytes) {
 
 std::vector<std::string> DictionarySet::shadowedFiles() const {
     std::vector<std::string> shadowed;
+    if (directory.empty()) return shadowed;
     for (const std::string& found : findFiles(directory, std::string(kDictionaryPattern))) {
         const BuiltInDictionary* builtIn = findBuiltIn(catalogueName(found));
         if (builtIn && !holdsBytes(directory + found, builtIn->bytes)) shadowed.push_back(directory + found);

@@ -15,7 +15,7 @@ namespace korvo {
 
 struct DictionarySet {
     std::span<const BuiltInDictionary> builtIn;
-    std::string directory;  // ends with '/'
+    std::string directory;  // ends with '/'; empty: none, the built-in ones alone
 
     // The dictionary of file name `name`: the built-in one of that name,
     // else the file of that name in the directory.

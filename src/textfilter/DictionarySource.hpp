@@ -14,6 +14,9 @@ struct DictionarySource {
     // name.
     std::string path;
     const BuiltInDictionary* builtIn = nullptr;
+    // No directory to read it from (a set of built-in dictionaries alone):
+    // it is never opened.
+    bool unavailable = false;
 
     // A stream on its bytes (closed when the file cannot be opened).
     File open() const;

@@ -52,7 +52,8 @@ public:
     // caller keeps for other runs), else in a cache of its own.
     explicit TextRun(DictionaryCache* shared = nullptr);
     // The dictionaries of `dictionaryDirectory` (a '/' is added when it does
-    // not end with one), with the built-in ones `builtIn` beside them.
+    // not end with one; empty: none), with the built-in ones `builtIn`
+    // beside them.
     explicit TextRun(std::string dictionaryDirectory, DictionaryCache* shared = nullptr,
                      std::span<const BuiltInDictionary> builtIn = {});
     TextRun(const TextRun&) = delete;

@@ -34,33 +34,7 @@
 
 namespace {
 
-constexpr std::int64_t kMaxDeclaredRaw = 64 * 1024;
-constexpr std::int64_t kMaxDeclaredModelled = 1024;
-constexpr std::size_t kMaxLine = 511;
 const std::string kCompared = "compared file\n";
-
-// The header lines as the program's line reader sees them: a line feed ends
-// a line, carriage returns are dropped, 511 bytes at most (the next byte is
-// lost), and a line cut off by 0x1A or the end is no line. `lastKept` is the
-// input offset of the last byte kept in the line.
-struct Line {
-    std::string text;
-    std::size_t lastKept = 0;
-};
-
-std::optional<Line> nextLine(const std::uint8_t* data, std::size_t size, std::size_t& at) {
-    Line line;
-    while (at < size) {
-        const std::uint8_t c = data[at++];
-        if (c == 0x1A) return std::nullopt;
-        if (c == '\n') return line;
-        if (c == '\r') continue;
-        if (line.text.size() == kMaxLine) return line;
-        line.text.push_back(static_cast<char>(c));
-        line.lastKept = at - 1;
-    }
-    return std::nullopt;
-}
 
 // True when the header (after the identification line, which ends at
 // `at`) has a 0x1A and an entry line before it that is damaged: longer than
@@ -76,7 +50,7 @@ bool headerDamaged(const std::vector<std::uint8_t>& archive, std::size_t at) {
         if (c == 0x1A) return damaged || !line.empty() || tooLong;
         if (c == '\r') continue;
         if (c != '\n') {
-            if (line.size() == kMaxLine) tooLong = true;
+            if (line.size() == korvo::fuzz::kMaxHeaderLine) tooLong = true;
             else line.push_back(static_cast<char>(c));
             continue;
         }
@@ -152,25 +126,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> archive(data, data + size);
-    std::size_t at = 0;
-    std::optional<Line> first = nextLine(archive.data(), archive.size(), at);
-    const std::size_t afterFirst = at;
-    if (first && first->text.compare(0, 7, "korvo -") == 0) {
-        std::uint8_t& level = archive[first->lastKept];
-        if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
-        const std::int64_t limit = level == '0' ? kMaxDeclaredRaw : kMaxDeclaredModelled;
-        std::int64_t total = 0;
-        while (std::optional<Line> line = nextLine(archive.data(), archive.size(), at)) {
-            const std::int64_t entry = korvo::parseEntrySize(line->text);
-            if (entry < 0) break;
-            total += entry;
-            if (total > limit) return -1;  // not added to the corpus
-        }
-    }
+    korvo::fuzz::ArchiveInput input;
+    if (!korvo::fuzz::boundArchive(archive, maxLevel, input)) return -1;  // not added to the corpus
 
-    const bool damaged = first && first->text.compare(0, 7, "korvo -") == 0 && headerDamaged(archive, afterFirst);
+    const bool damaged = input.identified && headerDamaged(archive, input.afterFirst);
     const int code = extractChecked(archive, damaged);
-    if (code == 0 && first && archive[first->lastKept] == '0') {
+    if (code == 0 && input.identified && archive[input.levelAt] == '0') {
         archive.push_back(0);
         if (extractChecked(archive, false) != 1) {
             std::fprintf(stderr, "a byte appended to a level-0 archive went unreported\n");

@@ -30,6 +30,7 @@
 
 #include "archive/EntryLine.hpp"
 #include "archive/IntegrityRecord.hpp"
+#include "archive/ReadLine.hpp"
 #include "cli/Program.hpp"
 #include "platform/ContentHash.hpp"
 #include "model/ModelArray.hpp"
@@ -208,6 +209,65 @@ inline void writeBytes(const fs::path& path, const std::uint8_t* data, std::size
 inline std::string readBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The header lines as the program's line reader sees them: a line feed ends
+// a line, carriage returns are dropped, 511 bytes at most (the next byte is
+// lost), and a line cut off by 0x1A or the end is no line. `lastKept` is the
+// input offset of the last byte kept in the line.
+inline constexpr std::size_t kMaxHeaderLine = 511;
+struct HeaderLine {
+    std::string text;
+    std::size_t lastKept = 0;
+};
+
+inline std::optional<HeaderLine> nextHeaderLine(const std::uint8_t* data, std::size_t size, std::size_t& at) {
+    HeaderLine line;
+    while (at < size) {
+        const std::uint8_t c = data[at++];
+        if (c == 0x1A) return std::nullopt;
+        if (c == '\n') return line;
+        if (c == '\r') continue;
+        if (line.text.size() == kMaxHeaderLine) return line;
+        line.text.push_back(static_cast<char>(c));
+        line.lastKept = at - 1;
+    }
+    return std::nullopt;
+}
+
+// What boundArchive found of an input's first line.
+struct ArchiveInput {
+    bool identified = false;     // it begins with "korvo -"
+    std::size_t afterFirst = 0;  // where the line after it begins
+    std::size_t levelAt = 0;     // the offset of its level character
+};
+
+// Keeps the model tables of an archive input small: the level character of
+// a first line that identifies an archive is forced to 0..maxLevel, and an
+// archive that declares more than 64 KiB in all at level 0 (the body is read
+// raw, entries go past the progress counter's 16 KiB) or more than 1 KiB at
+// levels 1 and 2 (every byte goes through the models) is refused: false,
+// and the input is not used.
+inline bool boundArchive(std::vector<std::uint8_t>& archive, int maxLevel, ArchiveInput& input) {
+    constexpr std::int64_t kMaxDeclaredRaw = 64 * 1024;
+    constexpr std::int64_t kMaxDeclaredModelled = 1024;
+    std::size_t at = 0;
+    const std::optional<HeaderLine> first = nextHeaderLine(archive.data(), archive.size(), at);
+    input.afterFirst = at;
+    input.identified = first && first->text.compare(0, 7, "korvo -") == 0;
+    if (!input.identified) return true;
+    input.levelAt = first->lastKept;
+    std::uint8_t& level = archive[input.levelAt];
+    if (level < '0' || level > '0' + maxLevel) level = static_cast<std::uint8_t>('0' + level % (maxLevel + 1));
+    const std::int64_t limit = level == '0' ? kMaxDeclaredRaw : kMaxDeclaredModelled;
+    std::int64_t total = 0;
+    while (const std::optional<HeaderLine> line = nextHeaderLine(archive.data(), archive.size(), at)) {
+        const std::int64_t entry = korvo::parseEntrySize(line->text);
+        if (entry < 0) break;
+        total += entry;
+        if (total > limit) return false;
+    }
+    return true;
 }
 
 // For an archive that extracted with exit 0 into `directory`: empty when it

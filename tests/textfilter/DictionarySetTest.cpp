@@ -4,6 +4,8 @@
 // text exactly as the shipped files do.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "DictionaryText.hpp"
 #include "TextTestSupport.hpp"
 #include "textfilter/DictionaryCache.hpp"
@@ -49,6 +51,33 @@ TEST(DictionarySet, CatalogueListsTheUnionAndSkipsFilesUnderBuiltInNames) {
     ASSERT_NE(dee, catalog.sampleIndex.end());
     EXPECT_EQ(dee->second, 3 * kSampleIdsPerEntry);
     EXPECT_EQ(catalog.sampleIndex.count("wrong"), 0u);
+}
+
+// A set without a directory (the library's default) is the built-in
+// dictionaries alone: files in the working directory are neither listed nor
+// opened under a name no built-in one has.
+TEST(DictionarySet, WithoutADirectoryReadsNoFile) {
+    const Bytes b = dictionaryFile(1, {}, {"bee", "bees"});
+    const BuiltInDictionary builtIn[] = {{"tvx-b.dic", spanOf(b)}};
+    ScratchDirectory dir;
+    dir.write("tvx-a.dic", dictionaryFile(1, {}, {"ant", "ants"}));
+    dir.write("tvx-b.dic", dictionaryFile(1, {}, {"wrong"}));
+    // Run from inside that directory, back where it was afterwards.
+    struct Inside {
+        std::string before = std::filesystem::current_path();
+        explicit Inside(const std::string& path) { std::filesystem::current_path(path); }
+        ~Inside() { std::filesystem::current_path(before); }
+    } inside(dir.path());
+    const DictionarySet set{builtIn, ""};
+    EXPECT_TRUE(set.directoryFiles().empty());
+    EXPECT_TRUE(set.shadowedFiles().empty());
+    EXPECT_EQ(set.source("tvx-b.dic").builtIn, &builtIn[0]);
+    EXPECT_FALSE(set.source("tvx-a.dic").open());
+    CharsetTables charsets;
+    charsets.clear();
+    DictionaryCatalog catalog;
+    catalog.discover(set, charsets);
+    EXPECT_EQ(catalog.names, (std::vector<std::string>{"tvx-b.dic"}));
 }
 
 // Two built-in dictionaries of one name (the tables of two programs) are not

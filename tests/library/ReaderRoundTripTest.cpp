@@ -1,0 +1,161 @@
+// The reader gives back, byte for byte, what the program stored: at levels
+// 0, 1 and 4, from a path and from memory, in pieces of any size, with
+// entries skipped or read in part, and from an archive without a record.
+#include <map>
+
+#include "library/ReaderFixture.hpp"
+
+namespace korvo::reader_test {
+namespace {
+
+std::map<std::string, std::string> byName(const std::vector<Input>& inputs) {
+    std::map<std::string, std::string> found;
+    for (const Input& input : inputs) found[input.name] = input.bytes;
+    return found;
+}
+
+std::map<std::string, std::string> byName(const std::vector<ReadEntry>& entries) {
+    std::map<std::string, std::string> found;
+    for (const ReadEntry& entry : entries) found[entry.name] = entry.bytes;
+    return found;
+}
+
+class ReaderRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReaderRoundTrip, GivesBackEveryEntryInAnyPieces) {
+    TempDir dir;
+    const std::vector<Input> inputs = mixedInputs();
+    const fs::path path = programArchive(dir, GetParam(), inputs);
+    const std::string archive = readFile(path);
+    // One byte at a time, an odd size, more than any entry; from the file
+    // and from memory.
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{777}, std::size_t{1} << 20}) {
+        for (const bool memory : {false, true}) {
+            SCOPED_TRACE(std::to_string(piece) + (memory ? " from memory" : " from the file"));
+            OpenReader open = memory ? OpenReader(archive.data(), archive.size()) : OpenReader(path);
+            ASSERT_NE(open.r, nullptr);
+            EXPECT_EQ(korvo_reader_has_hashes(open.r), 1);
+            ASSERT_EQ(korvo_reader_count(open.r), inputs.size());
+            korvo_status status = KORVO_OK;
+            const std::vector<ReadEntry> entries = readAll(open.r, piece, status);
+            EXPECT_EQ(status, KORVO_END) << korvo_reader_error(open.r);
+            EXPECT_EQ(byName(entries), byName(inputs));
+            // The header's order is the order they come in.
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                const char* name = nullptr;
+                std::int64_t size = -1;
+                ASSERT_EQ(korvo_reader_entry(open.r, i, &name, &size), KORVO_OK);
+                EXPECT_EQ(name, entries[i].name);
+                EXPECT_EQ(size, static_cast<std::int64_t>(entries[i].bytes.size()));
+            }
+            EXPECT_EQ(korvo_reader_next(open.r, nullptr, nullptr), KORVO_END);
+            EXPECT_STREQ(korvo_reader_error(open.r), "");
+        }
+    }
+}
+
+TEST_P(ReaderRoundTrip, EntryInfoHoldsTheRecordedModesAndTimes) {
+    TempDir dir;
+    const std::vector<Input> inputs = mixedInputs();
+    OpenReader open(programArchive(dir, GetParam(), inputs));
+    ASSERT_NE(open.r, nullptr);
+    std::map<std::string, const Input*> input;
+    for (const Input& i : inputs) input[i.name] = &i;
+    for (std::size_t i = 0; i < korvo_reader_count(open.r); ++i) {
+        korvo_entry_info info{};
+        ASSERT_EQ(korvo_reader_entry_info(open.r, i, &info), KORVO_OK);
+        ASSERT_EQ(input.count(info.name), 1u) << info.name;
+        const Input& made = *input[info.name];
+        EXPECT_EQ(info.size, static_cast<std::int64_t>(made.bytes.size()));
+        EXPECT_EQ(info.has_attributes, 1);
+        EXPECT_EQ(info.mode, made.mode);
+        EXPECT_EQ(info.mtime_sec, made.time.tv_sec);
+        EXPECT_EQ(info.mtime_nsec, made.time.tv_nsec);
+        EXPECT_EQ(info.checked, 1);
+    }
+    korvo_entry_info past{};
+    EXPECT_EQ(korvo_reader_entry_info(open.r, inputs.size(), &past), KORVO_ERROR_ARGUMENT);
+}
+
+// Entries passed over with next, or left after a few bytes, are decoded to
+// their end and checked: the ones read after them still come out right.
+TEST_P(ReaderRoundTrip, EntriesSkippedOrReadInPartLeaveTheOthersRight) {
+    TempDir dir;
+    const std::vector<Input> inputs = mixedInputs();
+    const std::map<std::string, std::string> expected = byName(inputs);
+    const fs::path path = programArchive(dir, GetParam(), inputs);
+    for (const int kept : {0, 1}) {
+        SCOPED_TRACE(kept == 0 ? "even entries read" : "odd entries read");
+        OpenReader open(path);
+        ASSERT_NE(open.r, nullptr);
+        const char* name = nullptr;
+        int index = 0;
+        korvo_status status;
+        while ((status = korvo_reader_next(open.r, &name, nullptr)) == KORVO_OK) {
+            char buffer[4096];
+            std::size_t got = 0;
+            if (index++ % 2 != kept) {
+                // A few bytes of the others, or none.
+                if (index % 3 == 0) {
+                    ASSERT_EQ(korvo_reader_read(open.r, buffer, 5, &got), KORVO_OK);
+                }
+                continue;
+            }
+            std::string bytes;
+            while (korvo_reader_read(open.r, buffer, sizeof buffer, &got) == KORVO_OK && got > 0)
+                bytes.append(buffer, got);
+            EXPECT_EQ(bytes, expected.at(name)) << name;
+        }
+        EXPECT_EQ(status, KORVO_END) << korvo_reader_error(open.r);
+        EXPECT_EQ(index, static_cast<int>(inputs.size()));
+    }
+}
+
+// An archive of a writer without the record: nothing is checked, nothing
+// recorded, and the entries read back all the same.
+TEST_P(ReaderRoundTrip, ArchiveWithoutARecordReadsUnchecked) {
+    TempDir dir;
+    const std::vector<Input> inputs = mixedInputs();
+    const fs::path path = programArchive(dir, GetParam(), inputs);
+    testing::makeBare(path);
+    OpenReader open(path);
+    ASSERT_NE(open.r, nullptr);
+    EXPECT_EQ(korvo_reader_has_hashes(open.r), 0);
+    for (std::size_t i = 0; i < korvo_reader_count(open.r); ++i) {
+        korvo_entry_info info{};
+        ASSERT_EQ(korvo_reader_entry_info(open.r, i, &info), KORVO_OK);
+        EXPECT_EQ(info.checked, 0);
+        EXPECT_EQ(info.has_attributes, 0);
+        EXPECT_EQ(info.mode, 0u);
+        EXPECT_EQ(info.mtime_sec, 0);
+    }
+    std::vector<std::string> notices;
+    korvo_reader_set_notice(
+        open.r, [](void* context, const char* text) { static_cast<std::vector<std::string>*>(context)->push_back(text); },
+        &notices);
+    korvo_status status = KORVO_OK;
+    EXPECT_EQ(byName(readAll(open.r, 4096, status)), byName(inputs));
+    EXPECT_EQ(status, KORVO_END) << korvo_reader_error(open.r);
+    EXPECT_EQ(notices, std::vector<std::string>{path.string() + ": holds no hashes, so damage cannot be detected in it"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReaderRoundTrip, ::testing::Values("-0", "-1", "-4"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string("Level") + (info.param + 1);
+                         });
+
+// An archive of no entries reads as one: next gives END at once.
+TEST(Reader, ArchiveOfNoEntriesEndsAtOnce) {
+    const std::string empty = "korvo -1\r\n\x1A";
+    OpenReader open(empty.data(), empty.size());
+    ASSERT_NE(open.r, nullptr);
+    EXPECT_EQ(korvo_reader_count(open.r), 0u);
+    const char* name = "unset";
+    std::int64_t size = -1;
+    EXPECT_EQ(korvo_reader_next(open.r, &name, &size), KORVO_END) << korvo_reader_error(open.r);
+    EXPECT_EQ(name, nullptr);
+    EXPECT_EQ(size, 0);
+}
+
+}  // namespace
+}  // namespace korvo::reader_test
