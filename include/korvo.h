@@ -102,8 +102,11 @@ typedef void (*korvo_progress_fn)(void* context, int64_t done, int64_t total);
 
 /* One notice: the text the korvo program prints on standard error for an
  * event (an input left out, stored names shortened, an archive without
- * hashes, a failure), without the program's name before it or a line feed
- * after it. The text is valid only during the call. */
+ * hashes, a failure), or prints among an entry's lines as a warning of the
+ * text transform or a filter (a dictionary that cannot be opened, a
+ * transform rejected for an entry, which is then stored as it is), without
+ * the program's name before it or a line feed after it. The text is valid
+ * only during the call. */
 typedef void (*korvo_notice_fn)(void* context, const char* text);
 
 /* "korvo 0.1.0": the library's name and version. */
@@ -143,15 +146,20 @@ KORVO_API korvo_status korvo_writer_add_memory(korvo_writer* w, const char* stor
 
 /* Sets the mode (permission bits, 07777 at most) and the modification time
  * recorded for the entry added last (KORVO_ERROR_ARGUMENT when there is
- * none, or the values are out of range). */
+ * none, or the values are out of range). As for a file added from disk, the
+ * record keeps the nine rwx bits of the mode (mode & 0777). */
 KORVO_API korvo_status korvo_writer_set_attributes(korvo_writer* w, unsigned mode, int64_t mtime_sec,
                                                    long mtime_nsec);
 
 /* Writes the archive: classifies the entries and orders them as the program
  * does, writes the header, codes the body and writes the integrity record.
  * An archive at a path takes its name only when complete. A writer can be
- * finished once; after a failure it can only be freed. A writer with no
- * entries writes an archive that holds none. */
+ * finished once; after a failure it can only be freed (and its temporary
+ * file is already gone). A writer with no entries writes an archive that
+ * holds none. KORVO_ERROR_IO: an input that can no longer be read or that
+ * changed while it was read, a write that failed; KORVO_ERROR_EXISTS: the
+ * archive's name was taken meanwhile; KORVO_ERROR_ARGUMENT: the entries'
+ * sizes reach 2 GB in sum. */
 KORVO_API korvo_status korvo_writer_finish(korvo_writer* w);
 
 /* After a successful finish of a memory writer: the archive's bytes, valid

@@ -69,7 +69,10 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
         }
     }
     if (const char* why = unstorableReason(stored, size)) return {KORVO_ERROR_NAME, message::inputLeftOut(path, why)};
-    if (!storedNames_.insert(stored).second) return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameAlreadyStored)};
+    if (storedNames_.count(stored)) return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameAlreadyStored)};
+    if (!fitsBesides(size)) return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
+    storedNames_.insert(stored);
+    addedBytes_ += size;
     inputs_.given.push_back({path, std::move(stored), std::nullopt, std::nullopt});
     return {};
 }
@@ -79,11 +82,16 @@ Refusal ArchiveWriter::addMemory(const std::string& storedName, const void* data
                                                            : unstorableReason(storedName, static_cast<std::int64_t>(size));
     if (!why && storedNames_.count(storedName)) why = kNameAlreadyStored;
     if (why) return {KORVO_ERROR_NAME, message::inputLeftOut(storedName, why)};
+    if (size > static_cast<std::size_t>(INT32_MAX) || !fitsBesides(static_cast<std::int64_t>(size)))
+        return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
     storedNames_.insert(storedName);
+    addedBytes_ += static_cast<std::int64_t>(size);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     inputs_.given.push_back({storedName, storedName, std::span<const std::uint8_t>(bytes, size), std::nullopt});
     return {};
 }
+
+bool ArchiveWriter::fitsBesides(std::int64_t size) const { return size >= 0 && addedBytes_ + size <= INT32_MAX; }
 
 Refusal ArchiveWriter::setAttributes(unsigned mode, std::int64_t seconds, long nanoseconds) {
     if (inputs_.given.empty()) return {KORVO_ERROR_ARGUMENT, "no entry added to set the attributes of"};

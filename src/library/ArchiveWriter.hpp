@@ -74,10 +74,12 @@ public:
     // name shortened so is told to `report`). Checked now: KORVO_ERROR_IO
     // for a file that cannot be opened or is not a regular file,
     // KORVO_ERROR_NAME for a name that cannot be stored or is stored
-    // already. Its mode and time are read when it is coded.
+    // already; KORVO_ERROR_ARGUMENT when the inputs' sizes would reach 2 GB
+    // in sum. Its mode and time are read when it is coded.
     Refusal addFile(const std::string& path, const std::string* storedName, ArchiveReporter& report);
     // `size` bytes at `data` (which stay valid until the body is written),
-    // stored under `storedName`, without mode or time.
+    // stored under `storedName`, without mode or time; refused as addFile
+    // refuses.
     Refusal addMemory(const std::string& storedName, const void* data, std::size_t size);
     // The mode and modification time recorded for the input added last
     // (with addFile or addMemory): KORVO_ERROR_ARGUMENT when there is none,
@@ -108,15 +110,21 @@ public:
     Placed commit(ArchiveReporter& report);
     // After commit, for memory: the archive's bytes.
     std::span<const std::uint8_t> bytes() const { return bytes_; }
+    // Gives the archive up: its file is closed and, unless committed,
+    // removed (as when the writer is destroyed).
+    void discard();
 
 private:
-    void discard();
+    // True when an input of `size` bytes keeps the sum of the sizes of the
+    // inputs added one by one below 2 GB, which the header holds.
+    bool fitsBesides(std::int64_t size) const;
 
     std::string path_;
     std::string name_;
     int level_;
     NewInputs inputs_;
     std::set<std::string> storedNames_;
+    std::int64_t addedBytes_ = 0;
     bool shortenedTold_ = false;
     std::function<void(const std::string&)> onTemporary_;
     std::string temporaryPath_;
