@@ -80,3 +80,17 @@ install(CODE "
   configure_file(\"${CMAKE_SOURCE_DIR}/cmake/korvo.pc.in\" \"\${pc}\" @ONLY)
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc}\")
 ")
+
+if(KORVO_TESTS)
+  # Fails when the shared library exports anything korvo.h does not declare,
+  # or misses anything it does.
+  add_test(NAME Package.SharedLibraryExportsExactlyThePublicInterface
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:korvo_shared> -DHEADER=${CMAKE_SOURCE_DIR}/include/korvo.h
+      -DNM=${CMAKE_NM} -P ${CMAKE_SOURCE_DIR}/cmake/CheckExports.cmake)
+endif()
+
+# The examples, built here against the library just built (and by CI against
+# an installed copy); not in fuzzing builds, whose flags are clang's.
+if(NOT KORVO_FUZZ)
+  add_subdirectory(examples)
+endif()
