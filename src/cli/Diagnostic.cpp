@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FormattedText.hpp"
+
 namespace korvo {
 
 void diagnostic(const char* format, ...) {
@@ -15,17 +17,7 @@ void diagnostic(const char* format, ...) {
 
 void diagnosticList(const char* format, std::va_list arguments) {
     std::fflush(stdout);
-    std::va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
-    std::string line;
-    if (length > 0) {
-        line.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(line.data(), line.size(), format, again);
-        line.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    diagnosticAlone(line);
+    diagnosticAlone(formattedList(format, arguments));
 }
 
 void diagnosticAlone(const std::string& line) {

@@ -1,34 +1,16 @@
 #include "library/MessageText.hpp"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "model/LevelTable.hpp"
 #include "model/SegmentType.hpp"
+#include "platform/FormattedText.hpp"
 #include "platform/Plural.hpp"
 #include "platform/PrintableName.hpp"
 
 namespace korvo::message {
 
 namespace {
-
-[[gnu::format(printf, 1, 2)]] std::string formatted(const char* format, ...) {
-    std::va_list arguments;
-    va_start(arguments, format);
-    std::va_list again;
-    va_copy(again, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, arguments);
-    va_end(arguments);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
-        text.resize(static_cast<std::size_t>(length));
-    }
-    va_end(again);
-    return text;
-}
 
 const char* segmentName(int type) {
     if (type == segmentCode(SegmentType::X86)) return "x86";

@@ -205,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
                        return korvo_writer_add_file(w, (d / "a.txt").c_str(), nullptr);
                    },
                    KORVO_ERROR_ARGUMENT, ""},
+        StatusCase{"DictionariesAfterFinish",
+                   [](korvo_writer* w, const fs::path& d) {
+                       korvo_writer_finish(w);
+                       return korvo_writer_set_dictionary_directory(w, d.c_str());
+                   },
+                   KORVO_ERROR_ARGUMENT, ""},
         StatusCase{"FinishTwice",
                    [](korvo_writer* w, const fs::path&) {
                        korvo_writer_finish(w);
@@ -433,6 +439,44 @@ TEST(WriterProgress, EndsAtTheTotal) {
         EXPECT_LE(done, total);
     }
     EXPECT_EQ(seen.back().first, total);
+}
+
+// A dictionary directory set on the writer adds its languages as a
+// TextFilter/ directory beside the program does: the archive's body is that
+// program's. Without it, the language is not used.
+TEST(WriterDictionaries, DirectoryAddsALanguageAsBesideTheProgram) {
+    TempDir dir("korvo-writer");
+    // Words no built-in dictionary holds, so that detection takes this one.
+    std::string added = "0\n";
+    for (int k = 0; k < 12; ++k) added += "\n";
+    std::string text;
+    for (int w = 0; w < 400; ++w) {
+        std::string word = "zq";
+        for (int n = w; n > 0; n /= 20) word.push_back(static_cast<char>('a' + n % 20));
+        added += word + "\n";
+        if (w < 120) text += word + (w % 10 == 9 ? "\n" : " ");
+    }
+    std::string body;
+    while (body.size() < 8000) body += text;
+    writeFile(dir / "program" / "TextFilter" / "tvx-zq.dic", added);
+    fs::copy_file(KORVO_BINARY, dir / "program" / "korvo");
+    fs::permissions(dir / "program" / "korvo", fs::perms::owner_all);
+    writeFile(dir / "work" / "text.txt", body);
+    ProcessRun run({(dir / "program" / "korvo").string(), "-1", "p.kv", "text.txt"}, ProcessOptions{dir / "work"});
+    const RunResult program = run.wait();
+    ASSERT_EQ(program.code, 0) << program.err;
+
+    for (const bool withDirectory : {true, false}) {
+        SCOPED_TRACE(withDirectory ? "with the directory" : "without");
+        Writer w = memoryWriter(1);
+        const std::string directory = (dir / "program" / "TextFilter").string();
+        ASSERT_EQ(korvo_writer_set_dictionary_directory(w.get(), withDirectory ? directory.c_str() : nullptr),
+                  KORVO_OK);
+        ASSERT_EQ(korvo_writer_add_memory(w.get(), "text.txt", body.data(), body.size()), KORVO_OK);
+        ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK) << korvo_writer_error(w.get());
+        const bool same = withoutRecord(memoryArchive(w.get())) == withoutRecord(readFile(dir / "work" / "p.kv"));
+        EXPECT_EQ(same, withDirectory);
+    }
 }
 
 // ---- threads
