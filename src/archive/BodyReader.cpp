@@ -28,7 +28,7 @@ BodyReader::Status BodyReader::fail(Status status) {
     return status;
 }
 
-BodyReader::Status BodyReader::open() {
+BodyReader::Status BodyReader::open(bool withRecord) {
     bool announced = false;
     try {
         level_ = readIdentification(archive_, name_, report_, &announced);
@@ -47,7 +47,7 @@ BodyReader::Status BodyReader::open() {
     }
     entries_ = std::move(lines.entries);
     bodyStart_ = archive_.tell();
-    if (announced) {
+    if (announced && withRecord) {
         FoundRecord found;
         const RecordFault fault = findRecord(archive_, entries_.size(), found);
         if (fault != RecordFault::None) {

@@ -54,14 +54,17 @@ public:
 
     // Reads and checks the header and the record (see above); Ok, NotArchive,
     // Damaged or Truncated (a header without its 0x1A, or a record announced
-    // that is not there).
-    Status open();
+    // that is not there). Without `withRecord` an announced record is left
+    // unread (a listing of the header alone): the body is then not decoded.
+    Status open(bool withRecord = true);
 
     int level() const { return level_; }
     const std::vector<EntryLine>& entries() const { return entries_; }
     // The archive's record; null when it has none.
     const FoundRecord* record() const { return record_ ? &*record_ : nullptr; }
     const std::string& archiveName() const { return name_; }
+    // The archive's file (its position is the reader's while it decodes).
+    File& file() { return archive_; }
 
     // Moves to the next entry, `entry` pointing at its line: an entry not
     // read to its end is decoded to it and checked first (its failure is the

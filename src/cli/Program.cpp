@@ -13,8 +13,6 @@
 #include <unistd.h>
 
 #include "archive/EntryCoder.hpp"
-#include "archive/ExistingArchiveBody.hpp"
-#include "archive/HeaderReader.hpp"
 #include "archive/HeaderWriter.hpp"
 #include "archive/IntegrityRecord.hpp"
 #include "archive/MemberSelection.hpp"
@@ -34,6 +32,7 @@
 #include "cli/Statistics.hpp"
 #include "cli/SystemError.hpp"
 #include "cli/Usage.hpp"
+#include "library/ArchiveReader.hpp"
 #include "library/ArchiveWriter.hpp"
 #include "library/MessageText.hpp"
 #include "model/LevelTable.hpp"
@@ -262,17 +261,16 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (options.mode != Options::Mode::List) noticeShadowedDictionaries(options, text);
     if (!existing) return create(options, startTime, text, report, memory, files.archive, level);
 
-    bool recorded = false;
-    level = readIdentification(archive, name, report, &recorded);
-    const std::vector<EntryLine> entries = readEntryLines(archive, name, report);
-    const MemberSelection members(options.fileNames);
     // The header is checked against the archive's record before anything
     // is decoded (the plain listing reads the header alone; the long one
     // shows what the record holds).
-    std::optional<FoundRecord> record;
     const bool listing = options.mode == Options::Mode::List;
-    if (recorded && (!listing || options.longListing))
-        record = readRecord(archive, name, entries.size(), report);
+    ArchiveReader reader(std::move(archive), name, report);
+    if (reader.open(!listing || options.longListing) != ArchiveReader::Status::Ok) throw RunFailed{};
+    level = reader.level();
+    const std::vector<EntryLine>& entries = reader.entries();
+    const FoundRecord* record = reader.record();
+    const MemberSelection members(options.fileNames);
     if (listing) {
         std::vector<EntryLine> listed;
         std::vector<EntryFacts> checks;
@@ -282,7 +280,7 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
             checks.push_back(record ? &record->record.entries[i] : nullptr);
         }
         if (options.longListing)
-            std::fputs(longListing(listed, checks, {archiveSize, level, record.has_value()}).c_str(), stdout);
+            std::fputs(longListing(listed, checks, {archiveSize, level, record != nullptr}).c_str(), stdout);
         else listEntries(listed);
         return reportUnmatched(members, entries) ? 1 : 0;
     }
@@ -295,8 +293,8 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     const BodyMode mode = options.mode == Options::Mode::Test ? BodyMode::Test : BodyMode::Extract;
     Progress progress(options, mode, startTime, report);
     if (mode == BodyMode::Test) silenced.silence();
-    const BodySummary body = extractBody(archive, name, entries, mode, members, extractionDirectory, level, codingRun,
-                                         report, files.table, progress.get(), record ? &*record : nullptr);
+    const BodySummary body =
+        reader.extractAll(mode, members, extractionDirectory, codingRun, files.table, progress.get());
 
     progress.clear();
     const bool membersMissing = reportUnmatched(members, entries);
@@ -304,10 +302,10 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
         if (!options.quiet) silenced.restore();
         printTestResult(name, body);
     } else {
-        archive.seekEnd();
-        printStatistics(true, body.total, archive.tell(), clockMilliseconds() - startTime);
+        reader.file().seekEnd();
+        printStatistics(true, body.total, reader.file().tell(), clockMilliseconds() - startTime);
     }
-    if (!archive.close()) failOn(name);
+    if (!reader.file().close()) failOn(name);
     return body.failed || text.streamFailed() || membersMissing ? 1 : 0;
 }
 

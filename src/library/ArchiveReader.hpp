@@ -1,110 +1,91 @@
-// ArchiveReader: the library's reader of one archive, at a path or in
-// memory, beneath the korvo_reader_* functions. Opening reads and checks the
-// header and the integrity record; then the entries are read in header
-// order on demand (next, read: the archive layer's BodyReader), or all of
-// them extracted below a directory by the program's own extraction. Every
-// call is one call of the handle: its failure is a status and the message
-// the program would print (the handle's error text), nothing is thrown out
-// of it, and the calls check their order.
-//
-// The temporary files of an extraction are registered with the reader
-// itself (no process-wide table): whatever is left of them when it is
-// destroyed is removed.
+// ArchiveReader: reads one existing archive, for the program and for the
+// library's reader handle alike. Opening reads and checks the header and the
+// integrity record; then either the entries are read in header order on
+// demand (next, read: the archive layer's BodyReader) or the whole body is
+// extracted, compared or tested by the program's own extraction
+// (extractAll). What a run owns is the caller's: the reporter every event
+// is told to, the filters' state and the model tables' memory (CodingRun),
+// the registry of temporary files. Failures are reported as they happen and
+// come back as a status; a system error is reported and thrown as
+// RunFailed, as in the archive layer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/BodyReader.hpp"
+#include "archive/BodySummary.hpp"
+#include "archive/EntryCoder.hpp"
 #include "archive/EntryLine.hpp"
 #include "korvo.h"
-#include "library/LibraryReporter.hpp"
-#include "library/ReaderPendingFiles.hpp"
-#include "model/ModelMemory.hpp"
-#include "textfilter/TextRun.hpp"
+#include "platform/File.hpp"
 
 namespace korvo {
 
+class ArchiveReporter;
+class BodyProgress;
+class DirectoryHandle;
+class LibraryReporter;
+class MemberSelection;
+class PendingFiles;
+
 class ArchiveReader {
 public:
+    using Status = BodyReader::Status;
+
     // The name memory archives go by in messages.
     static constexpr const char* kMemoryName = "<memory>";
 
-    ArchiveReader();
-    ~ArchiveReader();
-    ArchiveReader(const ArchiveReader&) = delete;
-    ArchiveReader& operator=(const ArchiveReader&) = delete;
+    // A reader of the archive in `archive` (at its start), named
+    // `archiveName` in what is told to `report`.
+    ArchiveReader(File archive, std::string archiveName, ArchiveReporter& report);
 
-    // Opens the archive at `path` (IO: missing, unreadable or not a regular
-    // file) or the `size` bytes at `data`, which outlive the reader, and
-    // reads its header and record (NOT_ARCHIVE, DAMAGED, TRUNCATED). Once
-    // per reader.
-    korvo_status open(const std::string& path);
-    korvo_status openMemory(const void* data, std::size_t size);
+    // Reads and checks the header and, when announced and `withRecord`, the
+    // record (see BodyReader::open).
+    Status open(bool withRecord = true) { return body_.open(withRecord); }
 
-    bool isOpen() const { return body_ != nullptr && state_ != State::Closed; }
-    bool hasHashes() const { return isOpen() && body_->record() != nullptr; }
-    std::size_t count() const { return isOpen() ? body_->entries().size() : 0; }
-    // Entry `index` of the header; null past the last or before open.
-    const EntryLine* entry(std::size_t index) const;
-    // Entry `index` with what the record holds of it (ARGUMENT past the
-    // last); the name stays valid while the reader lives.
-    korvo_status entryInfo(std::size_t index, korvo_entry_info& info) const;
+    int level() const { return body_.level(); }
+    const std::vector<EntryLine>& entries() const { return body_.entries(); }
+    // The record, null when the archive has none (or it was left unread).
+    const FoundRecord* record() const { return body_.record(); }
+    const std::string& archiveName() const { return body_.archiveName(); }
+    // Entry `index` (below entries().size()) with what the record holds of
+    // it; the name is valid while the reader lives.
+    korvo_entry_info entryInfo(std::size_t index) const;
+    // The archive's file (the statistics line measures it; the program
+    // closes it to learn whether reading it failed).
+    File& file() { return body_.file(); }
 
-    // The next entry (END after the last, once the end of the body is
-    // checked); an entry left unread is decoded and checked first.
-    korvo_status next(const EntryLine*& entry);
-    // Up to `capacity` bytes of the current entry; `got` 0 at its end. The
-    // read that ends the entry checks it (DAMAGED, TRUNCATED; IO for a
-    // dictionary that could not be loaded), `got` then 0.
-    korvo_status read(void* buffer, std::size_t capacity, std::size_t& got);
-    // Extracts every entry below `directory` (empty: the current one) by the
-    // program's rules, before any next(). The status of the first failure:
-    // EXISTS for a file (or anything else) at an entry's name that does not
-    // hold its bytes, NAME for a name that would lead outside, IO, DAMAGED,
-    // TRUNCATED; the other entries are still extracted.
-    korvo_status extractAll(const std::string& directory);
+    // ---- the entries on demand (see BodyReader)
+    void prepare(const CodingRun& run, BodyProgress* progress) { body_.prepare(run, progress); }
+    Status next(const EntryLine*& entry) { return body_.next(entry); }
+    Status read(std::uint8_t* buffer, std::size_t capacity, std::size_t& got) {
+        return body_.read(buffer, capacity, got);
+    }
+    // True while nothing of the body has been decoded.
+    bool untouched() const { return body_.untouched(); }
 
-    // Dictionaries beside the built-in ones, from `directory` (empty: none);
-    // before the body is decoded (ARGUMENT after).
-    korvo_status setDictionaryDirectory(const std::string& directory);
-    void setProgress(korvo_progress_fn progress, void* context) { report_.setProgress(progress, context); }
-    void setNotice(korvo_notice_fn notice, void* context) { report_.setNotice(notice, context); }
-
-    // The message of the last failure, "" when none.
-    const std::string& error() const { return report_.error(); }
+    // ---- the whole body at once, while untouched(): extracts the entries
+    // `selection` selects below `directory`, or compares each with the file
+    // at its name, or (BodyMode::Test) only decodes them, by the program's
+    // rules (see extractBody), the temporary files registered in `pending`.
+    BodySummary extractAll(BodyMode mode, const MemberSelection& selection, const DirectoryHandle& directory,
+                           const CodingRun& run, PendingFiles& pending, BodyProgress* progress);
 
 private:
-    enum class State {
-        Closed,     // not opened, or the open failed
-        Opened,     // nothing decoded yet
-        Reading,    // next() has begun the body
-        Ended,      // next() gave END
-        Extracted,  // extractAll() ran
-        Failed,     // a read or next failed: only the accessors are left
-    };
-
-    // Runs `work` as one call of the handle (see guarded); a failure status
-    // `work` returns is more precise than the kind its report was given.
-    template <class Work>
-    korvo_status call(Work&& work);
-    korvo_status openFile(File archive, const std::string& name);
-    // The run's text state, created when the body is first decoded.
-    const CodingRun& codingRun();
-    // An ARGUMENT failure, the handle's state and error text unchanged.
-    static korvo_status misuse() { return KORVO_ERROR_ARGUMENT; }
-
-    LibraryReporter report_;
-    ReaderPendingFiles pending_;
-    ModelMemory memory_;
-    std::string dictionaryDirectory_;
-    std::optional<TextRun> text_;
-    std::optional<CodingRun> run_;
-    std::unique_ptr<BodyReader> body_;
-    State state_ = State::Closed;
+    ArchiveReporter& report_;
+    BodyReader body_;
 };
+
+// The status of a reader's outcome, and of the first failure of a body.
+korvo_status statusOf(ArchiveReader::Status status);
+korvo_status statusOf(BodyFault fault);
+
+// Opens the archive at `path` as the program opens one: a regular file,
+// never waited on. A failure is told to `report` in the program's words
+// (KORVO_ERROR_IO).
+korvo_status openArchiveFile(const std::string& path, LibraryReporter& report, File& archive);
 
 }  // namespace korvo

@@ -119,8 +119,7 @@ int maxLevel = 2;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvo::fuzz::quietProcess();
-    if (const char* level = std::getenv("KORVO_FUZZ_MAX_LEVEL"); level && *level >= '0' && *level <= '2')
-        maxLevel = *level - '0';
+    maxLevel = korvo::fuzz::highestLevel(maxLevel);
     return 0;
 }
 

@@ -235,6 +235,13 @@ inline std::optional<HeaderLine> nextHeaderLine(const std::uint8_t* data, std::s
     return std::nullopt;
 }
 
+// The highest level an archive input is given: KORVO_FUZZ_MAX_LEVEL (0, 1
+// or 2) when set, else `otherwise`.
+inline int highestLevel(int otherwise) {
+    const char* level = std::getenv("KORVO_FUZZ_MAX_LEVEL");
+    return level && *level >= '0' && *level <= '2' ? *level - '0' : otherwise;
+}
+
 // What boundArchive found of an input's first line.
 struct ArchiveInput {
     bool identified = false;     // it begins with "korvo -"

@@ -105,8 +105,7 @@ void checkAgainstRecord(const std::vector<std::uint8_t>& archive, const Pass& pa
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     korvo::fuzz::quietProcess();
-    if (const char* level = std::getenv("KORVO_FUZZ_MAX_LEVEL"); level && *level >= '0' && *level <= '2')
-        maxLevel = *level - '0';
+    maxLevel = korvo::fuzz::highestLevel(maxLevel);
     return 0;
 }
 

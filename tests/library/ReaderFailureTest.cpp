@@ -4,10 +4,30 @@
 #include <functional>
 
 #include "library/ArchiveReader.hpp"
+#include "library/LibraryReporter.hpp"
 #include "library/ReaderFixture.hpp"
 
 namespace korvo::reader_test {
 namespace {
+
+// A failed open leaves no handle to ask: its words are those the C++
+// reader's reporter is given, which the handle's open would have held.
+struct Opened {
+    korvo_status status;
+    std::string message;
+};
+
+Opened openedThrough(const std::function<korvo_status(LibraryReporter&, File&)>& open, const std::string& name) {
+    LibraryReporter report;
+    report.beginCall();
+    File archive;
+    korvo_status status = open(report, archive);
+    if (status == KORVO_OK) {
+        ArchiveReader reader(std::move(archive), name, report);
+        status = statusOf(reader.open());
+    }
+    return {status, report.error()};
+}
 
 // Where a failure shows: at the open, at the read that ends entry `entry`
 // (the reads before it, in pieces of kPiece bytes, giving their bytes), or
@@ -112,9 +132,11 @@ TEST_P(ReaderBadInput, FailsWhereItIsFoundWithTheProgramsMessage) {
     if (c.where == Where::Open) {
         EXPECT_EQ(opened, c.status);
         EXPECT_EQ(r, nullptr);
-        ArchiveReader reader;
-        EXPECT_EQ(reader.open(path.string()), c.status);
-        message = reader.error();
+        const Opened through = openedThrough(
+            [&](LibraryReporter& report, File& archive) { return openArchiveFile(path.string(), report, archive); },
+            path.string());
+        EXPECT_EQ(through.status, c.status);
+        message = through.message;
     } else {
         ASSERT_EQ(opened, KORVO_OK);
         const char* name = nullptr;
@@ -148,12 +170,12 @@ TEST_P(ReaderBadInput, FailsWhereItIsFoundWithTheProgramsMessage) {
             EXPECT_EQ(index, 2);
         }
         message = korvo_reader_error(r);
-        // After a failure the reader can only be freed; its message stays.
+        // After a failure the reader can only be freed.
         char buffer[8];
         std::size_t got = 0;
         EXPECT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_ERROR_ARGUMENT);
         EXPECT_EQ(korvo_reader_read(r, buffer, sizeof buffer, &got), KORVO_ERROR_ARGUMENT);
-        EXPECT_EQ(korvo_reader_error(r), message);
+        EXPECT_STREQ(korvo_reader_error(r), "the reader failed: it can only be freed");
         korvo_reader_free(r);
     }
     ASSERT_FALSE(message.empty());
@@ -179,9 +201,10 @@ TEST(ReaderOpen, MissingOrNotAFileIsAnInputOutputError) {
         korvo_reader* r = nullptr;
         EXPECT_EQ(korvo_reader_open(&r, c.path.c_str()), KORVO_ERROR_IO) << c.path;
         EXPECT_EQ(r, nullptr);
-        ArchiveReader reader;
-        EXPECT_EQ(reader.open(c.path.string()), KORVO_ERROR_IO);
-        EXPECT_EQ(reader.error(), c.message);
+        LibraryReporter report;
+        File archive;
+        EXPECT_EQ(openArchiveFile(c.path.string(), report, archive), KORVO_ERROR_IO);
+        EXPECT_EQ(report.error(), c.message);
         const testing::RunResult tested = runKorvo(dir.path(), {"--test", c.path.string()});
         EXPECT_EQ(tested.err, "korvo: " + c.message + "\n");
     }
@@ -190,40 +213,50 @@ TEST(ReaderOpen, MissingOrNotAFileIsAnInputOutputError) {
 // Memory archives are named so in messages.
 TEST(ReaderOpen, MemoryArchiveIsNamedInItsMessages) {
     const std::string bytes = "not an archive\n";
-    ArchiveReader reader;
-    EXPECT_EQ(reader.openMemory(bytes.data(), bytes.size()), KORVO_ERROR_NOT_ARCHIVE);
-    EXPECT_EQ(reader.error(), std::string(ArchiveReader::kMemoryName) + ": not a korvo file");
+    const Opened through = openedThrough(
+        [&](LibraryReporter&, File& archive) {
+            archive = File::fromMemory(bytes.data(), bytes.size());
+            return KORVO_OK;
+        },
+        ArchiveReader::kMemoryName);
+    EXPECT_EQ(through.status, KORVO_ERROR_NOT_ARCHIVE);
+    EXPECT_EQ(through.message, std::string(ArchiveReader::kMemoryName) + ": not a korvo file");
     korvo_reader* r = nullptr;
     EXPECT_EQ(korvo_reader_open_memory(&r, nullptr, 0), KORVO_ERROR_NOT_ARCHIVE);
     EXPECT_EQ(r, nullptr);
 }
 
-// Calls out of order are refused and change nothing: the reader goes on as
-// if they had not been made.
-TEST(ReaderOrder, CallsOutOfOrderAreRefusedAndChangeNothing) {
+// Calls out of order are refused, saying why, and change nothing else: the
+// reader goes on as if they had not been made.
+TEST(ReaderOrder, CallsOutOfOrderAreRefusedAndChangeNothingElse) {
     const std::string& archive = sample().archive;
     OpenReader open(archive.data(), archive.size());
     korvo_reader* r = open.r;
     ASSERT_NE(r, nullptr);
     char buffer[4096];
     std::size_t got = 99;
-    EXPECT_EQ(korvo_reader_read(r, buffer, sizeof buffer, &got), KORVO_ERROR_ARGUMENT);  // before next
+    const auto refused = [&](korvo_status status, const char* why) {
+        EXPECT_EQ(status, KORVO_ERROR_ARGUMENT) << why;
+        EXPECT_STREQ(korvo_reader_error(r), why);
+    };
+    refused(korvo_reader_read(r, buffer, sizeof buffer, &got), "no entry begun: korvo_reader_next comes first");
     EXPECT_EQ(got, 0u);
-    EXPECT_STREQ(korvo_reader_error(r), "");
     ASSERT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_OK);
-    EXPECT_EQ(korvo_reader_read(r, buffer, 0, &got), KORVO_ERROR_ARGUMENT);  // no room
-    EXPECT_EQ(korvo_reader_extract_all(r, nullptr), KORVO_ERROR_ARGUMENT);  // not fresh
-    EXPECT_EQ(korvo_reader_set_dictionary_directory(r, "/tmp"), KORVO_ERROR_ARGUMENT);  // decoding began
+    refused(korvo_reader_read(r, buffer, 0, &got), "no room to read into");
+    refused(korvo_reader_extract_all(r, nullptr), "extraction is for a fresh reader only");
+    refused(korvo_reader_set_dictionary_directory(r, "/tmp"), "dictionaries are chosen before the body is decoded only");
+    refused(korvo_reader_read(r, nullptr, sizeof buffer, &got), "no buffer given");
+    refused(korvo_reader_read(r, buffer, sizeof buffer, nullptr), "no count given");
+    std::string first;
+    while (korvo_reader_read(r, buffer, sizeof buffer, &got) == KORVO_OK && got > 0) first.append(buffer, got);
+    EXPECT_EQ(first.size(), 3000u);
     korvo_status status = KORVO_OK;
     std::size_t entries = 1;
-    while (korvo_reader_read(r, buffer, sizeof buffer, &got) == KORVO_OK && got > 0) {
-    }
     while ((status = korvo_reader_next(r, nullptr, nullptr)) == KORVO_OK) ++entries;
     EXPECT_EQ(status, KORVO_END) << korvo_reader_error(r);
     EXPECT_EQ(entries, 2u);
     EXPECT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_END);  // again
-    EXPECT_EQ(korvo_reader_read(r, buffer, sizeof buffer, &got), KORVO_ERROR_ARGUMENT);  // after the end
-    EXPECT_STREQ(korvo_reader_error(r), "");
+    refused(korvo_reader_read(r, buffer, sizeof buffer, &got), "no entry left");
 }
 
 // A null handle or pointer is refused by every call, never followed.
@@ -250,8 +283,6 @@ TEST(ReaderArguments, NullHandlesAndPointersAreRefused) {
         {"entry_info, no info", korvo_reader_entry_info(r, 0, nullptr)},
         {"next, no reader", korvo_reader_next(nullptr, nullptr, nullptr)},
         {"read, no reader", korvo_reader_read(nullptr, buffer, sizeof buffer, &got)},
-        {"read, no buffer", korvo_reader_read(r, nullptr, sizeof buffer, &got)},
-        {"read, no count", korvo_reader_read(r, buffer, sizeof buffer, nullptr)},
         {"extract_all, no reader", korvo_reader_extract_all(nullptr, nullptr)},
         {"set_progress, no reader", korvo_reader_set_progress(nullptr, nullptr, nullptr)},
         {"set_notice, no reader", korvo_reader_set_notice(nullptr, nullptr, nullptr)},

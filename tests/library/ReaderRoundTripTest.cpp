@@ -1,7 +1,9 @@
 // The reader gives back, byte for byte, what the program stored: at levels
 // 0, 1 and 4, from a path and from memory, in pieces of any size, with
 // entries skipped or read in part, and from an archive without a record.
+#include <algorithm>
 #include <map>
+#include <thread>
 
 #include "library/ReaderFixture.hpp"
 
@@ -139,6 +141,37 @@ TEST_P(ReaderRoundTrip, ArchiveWithoutARecordReadsUnchecked) {
     EXPECT_EQ(notices, std::vector<std::string>{path.string() + ": holds no hashes, so damage cannot be detected in it"});
 }
 
+// Progress is the decoder's place in the body: told while the entries are
+// read, never going back, never past the whole.
+TEST_P(ReaderRoundTrip, ProgressFollowsTheDecoderThroughTheBody) {
+    TempDir dir;
+    std::vector<Input> inputs = mixedInputs();
+    inputs.push_back({"long.txt", madeUpText(200000), 0644, {3, 0}});
+    OpenReader open(programArchive(dir, GetParam(), inputs));
+    ASSERT_NE(open.r, nullptr);
+    std::vector<std::pair<std::int64_t, std::int64_t>> told;
+    korvo_reader_set_progress(
+        open.r,
+        [](void* context, std::int64_t done, std::int64_t total) {
+            static_cast<std::vector<std::pair<std::int64_t, std::int64_t>>*>(context)->emplace_back(done, total);
+        },
+        &told);
+    korvo_status status = KORVO_OK;
+    EXPECT_EQ(readAll(open.r, 1000, status).size(), inputs.size());
+    EXPECT_EQ(status, KORVO_END);
+    ASSERT_FALSE(told.empty());
+    const std::int64_t body = static_cast<std::int64_t>(fs::file_size(dir / "a.kv"));
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told[0].second);
+        EXPECT_LE(told[i].first, told[i].second);
+        if (i > 0) {
+            EXPECT_GE(told[i].first, told[i - 1].first);
+        }
+    }
+    EXPECT_GT(told[0].second, 0);
+    EXPECT_LT(told[0].second, body);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ReaderRoundTrip, ::testing::Values("-0", "-1", "-4"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string("Level") + (info.param + 1);
@@ -155,6 +188,65 @@ TEST(Reader, ArchiveOfNoEntriesEndsAtOnce) {
     EXPECT_EQ(korvo_reader_next(open.r, &name, &size), KORVO_END) << korvo_reader_error(open.r);
     EXPECT_EQ(name, nullptr);
     EXPECT_EQ(size, 0);
+}
+
+// What the library's writer makes in memory, its reader reads back in
+// memory: the bytes, and the modes and times set on the entries.
+TEST(Reader, ReadsWhatTheWriterMakesInMemory) {
+    const std::vector<Input> inputs = mixedInputs();
+    korvo_writer* w = nullptr;
+    ASSERT_EQ(korvo_writer_open_memory(&w, 2), KORVO_OK);
+    for (const Input& input : inputs) {
+        ASSERT_EQ(korvo_writer_add_memory(w, input.name.c_str(), input.bytes.data(), input.bytes.size()), KORVO_OK);
+        ASSERT_EQ(korvo_writer_set_attributes(w, input.mode, input.time.tv_sec, input.time.tv_nsec), KORVO_OK);
+    }
+    ASSERT_EQ(korvo_writer_finish(w), KORVO_OK) << korvo_writer_error(w);
+    const void* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
+    {
+        OpenReader open(data, size);
+        ASSERT_NE(open.r, nullptr);
+        korvo_status status = KORVO_OK;
+        EXPECT_EQ(byName(readAll(open.r, 4096, status)), byName(inputs));
+        EXPECT_EQ(status, KORVO_END) << korvo_reader_error(open.r);
+        for (std::size_t i = 0; i < korvo_reader_count(open.r); ++i) {
+            korvo_entry_info info{};
+            ASSERT_EQ(korvo_reader_entry_info(open.r, i, &info), KORVO_OK);
+            const auto made = std::find_if(inputs.begin(), inputs.end(),
+                                           [&](const Input& input) { return input.name == info.name; });
+            ASSERT_NE(made, inputs.end());
+            EXPECT_EQ(info.mode, made->mode & 0777);
+            EXPECT_EQ(info.mtime_sec, made->time.tv_sec);
+            EXPECT_EQ(info.mtime_nsec, made->time.tv_nsec);
+        }
+    }
+    korvo_writer_free(w);
+}
+
+// Readers share nothing: two in two threads read what each reads alone.
+TEST(ReaderThreads, TwoAtOnceReadWhatEachReadsAlone) {
+    TempDir dir, other;
+    const std::vector<Input> inputs = mixedInputs();
+    const std::string first = readFile(programArchive(dir, "-4", inputs));
+    const std::string second = readFile(programArchive(other, "-2", {{"long.txt", madeUpText(60000), 0644, {5, 0}}}));
+    const auto readWhole = [](const std::string& archive, std::vector<ReadEntry>& entries) {
+        OpenReader open(archive.data(), archive.size());
+        korvo_status status = KORVO_OK;
+        if (open.r) entries = readAll(open.r, 333, status);
+        EXPECT_EQ(status, KORVO_END);
+    };
+    std::vector<ReadEntry> firstAlone, secondAlone, firstTogether, secondTogether;
+    readWhole(first, firstAlone);
+    readWhole(second, secondAlone);
+    std::thread a([&] { readWhole(first, firstTogether); });
+    std::thread b([&] { readWhole(second, secondTogether); });
+    a.join();
+    b.join();
+    EXPECT_EQ(byName(firstTogether), byName(inputs));
+    EXPECT_EQ(byName(firstTogether), byName(firstAlone));
+    EXPECT_EQ(byName(secondTogether), byName(secondAlone));
+    EXPECT_EQ(secondTogether.size(), 1u);
 }
 
 }  // namespace
