@@ -32,7 +32,8 @@ set_target_properties(korvo_shared PROPERTIES
 target_include_directories(korvo_shared INTERFACE ${korvo_public_include})
 # The version script keeps the dynamic symbol table to korvo_* whatever the
 # headers beneath mark visible (the standard library's templates are), and
-# every reference must resolve when the library is linked.
+# every reference must resolve when the library is linked (not under the
+# sanitizers: clang leaves their runtime to the program).
 target_link_options(korvo_shared PRIVATE
   -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/korvo.map
   $<$<NOT:$<BOOL:${KORVO_SANITIZE}>>:-Wl,--no-undefined>)
