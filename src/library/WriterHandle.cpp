@@ -67,6 +67,10 @@ korvo_status refusal(korvo_writer* w, const korvo::Refusal& refusal) {
 void writeArchive(korvo_writer* w, const std::string& path) {
     korvo::LibraryReporter& report = w->report;
     korvo::TextRun text(w->dictionaryDirectory, nullptr, korvo::builtInDictionaries());
+    // A file of the directory under a built-in dictionary's name is never
+    // read, as beside the program: the caller is told.
+    for (const std::string& shadowed : text.dictionarySet().shadowedFiles())
+        report.notice(korvo::message::dictionaryShadowed(shadowed));
     korvo::ModelMemory memory;
     const korvo::ArchiveWriter::Run run{text, report, report, &report, &memory};
     w->writer.writeHeader(run);

@@ -479,6 +479,31 @@ TEST(WriterDictionaries, DirectoryAddsALanguageAsBesideTheProgram) {
     }
 }
 
+// A file of that directory under a built-in name is not read, and the
+// caller is told as the program tells its user.
+TEST(WriterDictionaries, FileUnderABuiltInNameIsIgnoredWithANotice) {
+    TempDir dir("korvo-writer");
+    writeFile(dir / "tvx-en.dic", "0\nnot the English dictionary\n");
+    const std::string text = wrappedProse();
+    std::string archives[2];
+    std::vector<std::string> notices;
+    for (int k = 0; k < 2; ++k) {
+        Writer w = memoryWriter(1);
+        korvo_writer_set_notice(w.get(), [](void* context, const char* notice) {
+            static_cast<std::vector<std::string>*>(context)->push_back(notice);
+        }, &notices);
+        if (k == 1) {
+            ASSERT_EQ(korvo_writer_set_dictionary_directory(w.get(), dir.path().c_str()), KORVO_OK);
+        }
+        ASSERT_EQ(korvo_writer_add_memory(w.get(), "t.txt", text.data(), text.size()), KORVO_OK);
+        ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK) << korvo_writer_error(w.get());
+        archives[k] = memoryArchive(w.get());
+    }
+    EXPECT_EQ(archives[1], archives[0]);
+    EXPECT_EQ(notices,
+              std::vector<std::string>{(dir / "tvx-en.dic").string() + ": ignored, a dictionary of that name is built in"});
+}
+
 // ---- threads
 
 std::string writeAlone(const std::vector<Input>& inputs, int level) {
