@@ -227,7 +227,9 @@ KORVO_API korvo_status korvo_reader_next(korvo_reader* r, const char** name, int
  * the entry checks its hash: bytes handed out before it are not yet
  * verified, and a mismatch is KORVO_ERROR_DAMAGED from that read (a body
  * that ends inside the entry, KORVO_ERROR_TRUNCATED; a text entry whose
- * dictionary cannot be loaded, KORVO_ERROR_IO), and *got is then 0. A
+ * dictionary cannot be loaded, KORVO_ERROR_IO, unless the archive's record
+ * refuses the bytes decoded without it first, with a notice naming the
+ * dictionary), and *got is then 0. A
  * `capacity` of 0 is KORVO_ERROR_ARGUMENT. After a failed read or next the
  * reader can only be freed. */
 KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got);

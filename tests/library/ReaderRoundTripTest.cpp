@@ -224,6 +224,74 @@ TEST(Reader, ReadsWhatTheWriterMakesInMemory) {
     korvo_writer_free(w);
 }
 
+// An archive whose text needs a dictionary beside the built-in ones reads
+// with the directory that holds it set on the reader. Without it the entry
+// fails as the program fails it, a notice naming the dictionary: its record
+// refuses the bytes decoded without it (DAMAGED); without a record the
+// missing dictionary is the failure, an input and output error.
+TEST(ReaderDictionaries, DirectoryGivesTheDictionaryAnArchiveNeeds) {
+    TempDir dir;
+    // Words no built-in dictionary holds, so that the writer's detection
+    // takes this one; the text is made of them.
+    std::string words, text;
+    for (int w = 0; w < 300; ++w) {
+        const std::string word = std::string("xq") + char('a' + w % 26) + char('a' + w / 26);
+        words += word + "\n";
+        if (w < 100) text += word + (w % 10 == 9 ? "\n" : " ");
+    }
+    while (text.size() < 8000) text += text.substr(0, 500);
+    writeFile(dir / "dictionaries" / "tvx-xq.dic", "0\n" + std::string(12, '\n') + words);
+    const std::string directory = (dir / "dictionaries").string();
+    korvo_writer* w = nullptr;
+    ASSERT_EQ(korvo_writer_open_memory(&w, 1), KORVO_OK);
+    ASSERT_EQ(korvo_writer_set_dictionary_directory(w, directory.c_str()), KORVO_OK);
+    ASSERT_EQ(korvo_writer_add_memory(w, "words.txt", text.data(), text.size()), KORVO_OK);
+    ASSERT_EQ(korvo_writer_finish(w), KORVO_OK) << korvo_writer_error(w);
+    const void* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
+    const std::string archive(static_cast<const char*>(data), size);
+    korvo_writer_free(w);
+    const std::string missing = "Can't open dictionary tvx-xq.dic";
+    const struct {
+        const char* name;
+        std::string archive;
+        bool given;
+        korvo_status status;
+        std::vector<std::string> notices;  // the last one the error text
+    } cases[] = {
+        {"with the directory", archive, true, KORVO_END, {}},
+        {"without it", archive, false, KORVO_ERROR_DAMAGED, {missing, "<memory>: words.txt: damaged (hash mismatch)"}},
+        {"without it or a record", testing::bareArchive(archive), false, KORVO_ERROR_IO,
+         {"<memory>: holds no hashes, so damage cannot be detected in it", missing,
+          "<memory>: words.txt: dictionary missing"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenReader open(c.archive.data(), c.archive.size());
+        ASSERT_NE(open.r, nullptr);
+        if (c.given) {
+            ASSERT_EQ(korvo_reader_set_dictionary_directory(open.r, directory.c_str()), KORVO_OK);
+        }
+        std::vector<std::string> notices;
+        korvo_reader_set_notice(
+            open.r,
+            [](void* context, const char* notice) { static_cast<std::vector<std::string>*>(context)->push_back(notice); },
+            &notices);
+        korvo_status status = KORVO_OK;
+        const std::vector<ReadEntry> entries = readAll(open.r, 4096, status);
+        EXPECT_EQ(status, c.status) << korvo_reader_error(open.r);
+        EXPECT_EQ(notices, c.notices);
+        if (c.status == KORVO_END) {
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_EQ(entries[0].bytes, text);
+        } else {
+            EXPECT_TRUE(entries.empty());
+            EXPECT_EQ(korvo_reader_error(open.r), c.notices.back());
+        }
+    }
+}
+
 // Readers share nothing: two in two threads read what each reads alone.
 TEST(ReaderThreads, TwoAtOnceReadWhatEachReadsAlone) {
     TempDir dir, other;
