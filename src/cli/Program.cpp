@@ -37,6 +37,7 @@
 #include "library/MessageText.hpp"
 #include "model/LevelTable.hpp"
 #include "model/ModelMemory.hpp"
+#include "korvo.h"
 #include "model/ModelArray.hpp"
 #include "platform/Clock.hpp"
 #include "platform/DirectoryHandle.hpp"
@@ -45,10 +46,6 @@
 #include "platform/PrintableName.hpp"
 #include "platform/RunFailed.hpp"
 #include "textfilter/TextRun.hpp"
-
-#ifndef KORVO_VERSION
-#define KORVO_VERSION "0.1.0"
-#endif
 
 namespace korvo {
 
@@ -209,7 +206,7 @@ std::optional<int> answered(const Options& options) {
         }
         return options.exitCode;
     case Options::Request::Version:
-        std::printf("korvo " KORVO_VERSION "\n");
+        std::printf("%s\n", korvo_version_string());
         return 0;
     case Options::Request::Refused:
         return 1;

@@ -3,11 +3,8 @@
 #include <cstdio>
 
 #include "cli/Options.hpp"
+#include "korvo.h"
 #include "model/LevelTable.hpp"
-
-#ifndef KORVO_VERSION
-#define KORVO_VERSION "0.1.0"
-#endif
 
 namespace korvo {
 
@@ -22,7 +19,7 @@ long mebibytes(int level) { return static_cast<long>(bookedMebibytes(level)); }
 
 void printUsage() {
     std::printf(
-        "korvo " KORVO_VERSION " archiver, compression by context mixing\n"
+        "%s archiver, compression by context mixing\n"
         "Copyright (C) 2026 the korvo developers. Free software under the MIT licence.\n"
         "\nTo compress:\n  korvo -level archive files... (archive will be created)\nor:\n"
         "  find dir -type f | korvo archive  (file names read from input)\n\nlevel: -0 = store without compressing "
@@ -41,7 +38,7 @@ void printUsage() {
         "  --null           creating, names on standard input end with NUL bytes\n"
         "  -h, --help       this text\n"
         "  -V, --version    the version\n\n",
-        mebibytes(1), mebibytes(2), mebibytes(3), mebibytes(4), mebibytes(5), mebibytes(6), mebibytes(7),
+        korvo_version_string(), mebibytes(1), mebibytes(2), mebibytes(3), mebibytes(4), mebibytes(5), mebibytes(6), mebibytes(7),
         mebibytes(8), mebibytes(9), kDefaultLevel);
 }
 
