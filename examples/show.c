@@ -65,10 +65,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     korvo_reader* reader = NULL;
-    korvo_status status = korvo_reader_open(&reader, argv[1]);
+    char why[512];
+    korvo_status status = korvo_reader_open_explained(&reader, argv[1], why, sizeof why);
     if (status != KORVO_OK) {
-        /* No reader, so no message of one: the status says what failed. */
-        fprintf(stderr, "show: %s: %s\n", argv[1], korvo_status_string(status));
+        /* No reader to ask: the open hands its message out itself. */
+        fprintf(stderr, "show: %s\n", why);
         return 1;
     }
     int failed = argc == 2 ? list(reader) : write_entry(reader, argv[2]);

@@ -192,13 +192,24 @@ KORVO_API void korvo_writer_free(korvo_writer* w);
  * or record that does not match), KORVO_ERROR_TRUNCATED (a header with no
  * end, a record announced and missing). The record is found from the end
  * of the file: one announced and not found there (a cut archive, or bytes
- * added after the record) is missing. On failure *r is null. */
+ * added after the record) is missing. On failure *r is null (the message
+ * of the failure: korvo_reader_open_explained). */
 KORVO_API korvo_status korvo_reader_open(korvo_reader** r, const char* archive_path);
 
 /* A reader of the `size` bytes at `data`, which stay valid and unchanged
  * until the reader is freed (they are not copied). Messages name the
  * archive "<memory>". `data` may be null when `size` is 0. */
 KORVO_API korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size);
+
+/* As korvo_reader_open and korvo_reader_open_memory, and the program's
+ * message for a failed open (what korvo_reader_error would give, which a
+ * null *r cannot) is copied into `message`: at most `capacity` bytes with
+ * its NUL, cut to fit; "" when the open succeeds. `message` may be null
+ * when `capacity` is 0. */
+KORVO_API korvo_status korvo_reader_open_explained(korvo_reader** r, const char* archive_path, char* message,
+                                                   size_t capacity);
+KORVO_API korvo_status korvo_reader_open_memory_explained(korvo_reader** r, const void* data, size_t size,
+                                                          char* message, size_t capacity);
 
 /* 1 when the archive carries an integrity record (entries are checked as
  * they are read), 0 otherwise (or for a null reader). */

@@ -5,6 +5,8 @@
 // chosen by then) and the registry of an extraction's temporary files
 // (whatever is left in it goes with the handle). Every call checks its
 // arguments and its order, then runs guarded: nothing is thrown across.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,8 +93,11 @@ namespace {
 // Creates a handle, opens the archive `open` gives (a status, and the File
 // and its name) and hands the handle to `*r` when its header and record
 // read cleanly (else `*r` stays null and the handle is gone).
+//
+// The handle's message of a failed open is copied into `message` (at most
+// `capacity` bytes with the NUL; null: not wanted).
 template <class Open>
-korvo_status openReader(korvo_reader** r, Open&& open) {
+korvo_status openReader(korvo_reader** r, Open&& open, char* message, std::size_t capacity) {
     return korvo::guardedCreation([&] {
         auto handle = std::make_unique<korvo_reader>();
         const korvo_status status = handle->call([&] {
@@ -103,7 +108,14 @@ korvo_status openReader(korvo_reader** r, Open&& open) {
             handle->reader.emplace(std::move(archive), std::move(name), handle->report);
             return korvo::statusOf(handle->reader->open());
         });
-        if (status == KORVO_OK) *r = handle.release();
+        if (status == KORVO_OK) {
+            *r = handle.release();
+        } else if (message && capacity > 0) {
+            const std::string& text = handle->report.error();
+            const std::size_t length = std::min(text.size(), capacity - 1);
+            std::memcpy(message, text.data(), length);
+            message[length] = '\0';
+        }
         return status;
     });
 }
@@ -113,28 +125,46 @@ korvo_status openReader(korvo_reader** r, Open&& open) {
 extern "C" {
 
 korvo_status korvo_reader_open(korvo_reader** r, const char* archive_path) {
-    if (!r) return KORVO_ERROR_ARGUMENT;
-    *r = nullptr;
-    if (!archive_path) return KORVO_ERROR_ARGUMENT;
-    return openReader(r, [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
-        name = archive_path;
-        return korvo::openArchiveFile(name, report, archive);
-    });
+    return korvo_reader_open_explained(r, archive_path, nullptr, 0);
 }
 
 korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size) {
+    return korvo_reader_open_memory_explained(r, data, size, nullptr, 0);
+}
+
+korvo_status korvo_reader_open_explained(korvo_reader** r, const char* archive_path, char* message,
+                                         size_t capacity) {
+    if (message && capacity > 0) message[0] = '\0';
+    if (!r) return KORVO_ERROR_ARGUMENT;
+    *r = nullptr;
+    if (!archive_path) return KORVO_ERROR_ARGUMENT;
+    return openReader(
+        r,
+        [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
+            name = archive_path;
+            return korvo::openArchiveFile(name, report, archive);
+        },
+        message, capacity);
+}
+
+korvo_status korvo_reader_open_memory_explained(korvo_reader** r, const void* data, size_t size, char* message,
+                                                size_t capacity) {
+    if (message && capacity > 0) message[0] = '\0';
     if (!r) return KORVO_ERROR_ARGUMENT;
     *r = nullptr;
     if (!data && size > 0) return KORVO_ERROR_ARGUMENT;
-    return openReader(r, [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
-        name = korvo::ArchiveReader::kMemoryName;
-        // An empty archive is opened on a byte of its own (never read).
-        static const unsigned char none = 0;
-        archive = korvo::File::fromMemory(size ? data : &none, size);
-        if (archive) return KORVO_OK;
-        report.systemError(name, errno);
-        return KORVO_ERROR_IO;
-    });
+    return openReader(
+        r,
+        [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
+            name = korvo::ArchiveReader::kMemoryName;
+            // An empty archive is opened on a byte of its own (never read).
+            static const unsigned char none = 0;
+            archive = korvo::File::fromMemory(size ? data : &none, size);
+            if (archive) return KORVO_OK;
+            report.systemError(name, errno);
+            return KORVO_ERROR_IO;
+        },
+        message, capacity);
 }
 
 int korvo_reader_has_hashes(const korvo_reader* r) { return r && r->reader->record() ? 1 : 0; }

@@ -136,6 +136,13 @@ TEST_P(ReaderBadInput, FailsWhereItIsFoundWithTheProgramsMessage) {
             [&](LibraryReporter& report, File& archive) { return openArchiveFile(path.string(), report, archive); },
             path.string());
         EXPECT_EQ(through.status, c.status);
+        // The explained open hands the same words out through the C
+        // interface.
+        char text[512];
+        korvo_reader* again = nullptr;
+        EXPECT_EQ(korvo_reader_open_explained(&again, path.c_str(), text, sizeof text), c.status);
+        EXPECT_EQ(again, nullptr);
+        EXPECT_EQ(std::string(text), through.message);
         message = through.message;
     } else {
         ASSERT_EQ(opened, KORVO_OK);
@@ -205,6 +212,9 @@ TEST(ReaderOpen, MissingOrNotAFileIsAnInputOutputError) {
         File archive;
         EXPECT_EQ(openArchiveFile(c.path.string(), report, archive), KORVO_ERROR_IO);
         EXPECT_EQ(report.error(), c.message);
+        char text[512];
+        EXPECT_EQ(korvo_reader_open_explained(&r, c.path.c_str(), text, sizeof text), KORVO_ERROR_IO);
+        EXPECT_EQ(std::string(text), c.message);
         const testing::RunResult tested = runKorvo(dir.path(), {"--test", c.path.string()});
         EXPECT_EQ(tested.err, "korvo: " + c.message + "\n");
     }
@@ -224,6 +234,24 @@ TEST(ReaderOpen, MemoryArchiveIsNamedInItsMessages) {
     korvo_reader* r = nullptr;
     EXPECT_EQ(korvo_reader_open_memory(&r, nullptr, 0), KORVO_ERROR_NOT_ARCHIVE);
     EXPECT_EQ(r, nullptr);
+
+    // The explained open: the message whole, cut to its buffer with the
+    // NUL kept, and "" for an open that succeeds.
+    const std::string whole = through.message;
+    char text[64];
+    EXPECT_EQ(korvo_reader_open_memory_explained(&r, bytes.data(), bytes.size(), text, sizeof text),
+              KORVO_ERROR_NOT_ARCHIVE);
+    EXPECT_EQ(std::string(text), whole);
+    char cut[6] = "xxxxx";
+    EXPECT_EQ(korvo_reader_open_memory_explained(&r, bytes.data(), bytes.size(), cut, sizeof cut),
+              KORVO_ERROR_NOT_ARCHIVE);
+    EXPECT_EQ(std::string(cut), whole.substr(0, 5));
+    EXPECT_EQ(korvo_reader_open_memory_explained(&r, bytes.data(), bytes.size(), nullptr, 0),
+              KORVO_ERROR_NOT_ARCHIVE);
+    const std::string& good = sample().archive;
+    EXPECT_EQ(korvo_reader_open_memory_explained(&r, good.data(), good.size(), text, sizeof text), KORVO_OK);
+    EXPECT_STREQ(text, "");
+    korvo_reader_free(r);
 }
 
 // Calls out of order are refused, saying why, and change nothing else: the
