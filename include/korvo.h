@@ -71,8 +71,9 @@ typedef enum korvo_status {
      * of a writer, a file at an entry's name when extracting. */
     KORVO_ERROR_EXISTS,
     /* A stored name the archive cannot hold or that extraction refuses:
-     * empty, absolute, with a ".." component, with a line break, carriage
-     * return or 0x1A, too long for its entry line, or already stored. */
+     * empty, absolute, with a ".." component, ending in '/' or in a "."
+     * component, with a line break, carriage return or 0x1A, too long for
+     * its entry line, or already stored. */
     KORVO_ERROR_NAME,
     /* Memory for the model tables or the handle could not be had. */
     KORVO_ERROR_MEMORY

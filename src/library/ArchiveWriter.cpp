@@ -21,6 +21,15 @@ namespace {
 constexpr const char kMemoryArchiveName[] = "(archive in memory)";
 
 constexpr unsigned kLargestMode = 07777;
+
+// False when `stored` cannot be the name of a file when extracted: its last
+// component is empty (a name ending in '/') or ".". (An empty name is
+// refused for its own reason.)
+bool namesAFile(const std::string& stored) {
+    if (stored.empty()) return true;
+    const std::string leaf = stored.substr(stored.rfind('/') + 1);
+    return !leaf.empty() && leaf != ".";
+}
 constexpr long kNanosecondsPerSecond = 1000000000;
 
 }  // namespace
@@ -58,7 +67,7 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
         stored = *storedName;
         // A name given is stored as it is: one the program would shorten
         // (absolute, or climbing with "..") cannot be.
-        if (storedNameFor(stored).shortened)
+        if (storedNameFor(stored).shortened || !namesAFile(stored))
             return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameNotStorable)};
     } else {
         const StoredName shortened = storedNameFor(path);
@@ -78,7 +87,7 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
 }
 
 Refusal ArchiveWriter::addMemory(const std::string& storedName, const void* data, std::size_t size) {
-    const char* why = storedNameFor(storedName).shortened ? kNameNotStorable
+    const char* why = storedNameFor(storedName).shortened || !namesAFile(storedName) ? kNameNotStorable
                                                            : unstorableReason(storedName, static_cast<std::int64_t>(size));
     if (!why && storedNames_.count(storedName)) why = kNameAlreadyStored;
     if (why) return {KORVO_ERROR_NAME, message::inputLeftOut(storedName, why)};

@@ -5,6 +5,7 @@
 // chosen by then) and the registry of an extraction's temporary files
 // (whatever is left in it goes with the handle). Every call checks its
 // arguments and its order, then runs guarded: nothing is thrown across.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,6 +127,9 @@ korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t
     if (!r) return KORVO_ERROR_ARGUMENT;
     *r = nullptr;
     if (!data && size > 0) return KORVO_ERROR_ARGUMENT;
+    // No object is larger: such a size cannot be the caller's bytes, and
+    // the archive's end would be sought far past them.
+    if (size > static_cast<size_t>(PTRDIFF_MAX)) return KORVO_ERROR_ARGUMENT;
     return openReader(r, [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
         name = korvo::ArchiveReader::kMemoryName;
         // An empty archive is opened on a byte of its own (never read).
@@ -229,7 +233,8 @@ korvo_status korvo_reader_set_notice(korvo_reader* r, korvo_notice_fn notice, vo
 
 korvo_status korvo_reader_set_dictionary_directory(korvo_reader* r, const char* directory) {
     if (!r) return KORVO_ERROR_ARGUMENT;
-    if (r->text) return r->refuse("dictionaries are chosen before the body is decoded only");
+    if (r->text || r->state != korvo_reader::State::Opened)
+        return r->refuse("dictionaries are chosen before the body is decoded only");
     return r->call([&] {
         r->dictionaryDirectory = directory ? directory : "";
         return KORVO_OK;
