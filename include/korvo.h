@@ -134,14 +134,18 @@ KORVO_API korvo_status korvo_writer_open_memory(korvo_writer** w, int level);
  * leading '/' and everything up to the last ".." component removed, with a
  * notice). Its mode and modification time are taken from the file. The file
  * is read during finish; one that changed meanwhile fails the finish.
- * KORVO_ERROR_IO: missing, unreadable or not a regular file;
- * KORVO_ERROR_NAME: the stored name cannot be stored. The entry is then not
- * added and the writer can go on. */
+ * KORVO_ERROR_IO: missing, unreadable or not a regular file (a directory,
+ * a FIFO or a device is refused at once, never read or waited on);
+ * KORVO_ERROR_NAME: the stored name cannot be stored; KORVO_ERROR_ARGUMENT:
+ * the sizes of the entries added would reach 2 GB in sum. The entry is then
+ * not added and the writer can go on. */
 KORVO_API korvo_status korvo_writer_add_file(korvo_writer* w, const char* path, const char* stored_name);
 
 /* Adds `size` bytes at `data`, stored under `stored_name`, with no mode or
  * time (see korvo_writer_set_attributes). The bytes are read during finish:
- * they stay valid and unchanged until it returns. */
+ * they stay valid and unchanged until it returns (`stored_name` is copied
+ * here). Refused as korvo_writer_add_file refuses, and with
+ * KORVO_ERROR_ARGUMENT for null `data` with a size above 0. */
 KORVO_API korvo_status korvo_writer_add_memory(korvo_writer* w, const char* stored_name, const void* data,
                                                size_t size);
 
@@ -198,7 +202,8 @@ KORVO_API korvo_status korvo_reader_open(korvo_reader** r, const char* archive_p
 
 /* A reader of the `size` bytes at `data`, which stay valid and unchanged
  * until the reader is freed (they are not copied). Messages name the
- * archive "<memory>". `data` may be null when `size` is 0. */
+ * archive "<memory>". `data` may be null when `size` is 0; a size above
+ * PTRDIFF_MAX, which no object has, is KORVO_ERROR_ARGUMENT. */
 KORVO_API korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size);
 
 /* 1 when the archive carries an integrity record (entries are checked as
