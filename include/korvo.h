@@ -95,10 +95,13 @@ typedef struct korvo_entry_info {
     int checked;
 } korvo_entry_info;
 
-/* Progress of the coding or decoding of a body: `done` of `total` bytes of
- * the entries. Called from within korvo_writer_finish, korvo_reader_read,
- * korvo_reader_next and korvo_reader_extract_all, at most a few hundred
- * times a second. */
+/* Progress of the coding or decoding of a body: `done` of `total` bytes,
+ * of the entries when writing, of the archive's body when reading (the
+ * decoder's place in it). Called from within korvo_writer_finish,
+ * korvo_reader_read, korvo_reader_next and korvo_reader_extract_all, at most
+ * a few hundred times a second; `total` stays the same, `done` never goes
+ * back, and the last call of a body written, or read to its end cleanly
+ * (KORVO_END, or an extraction without failure), has `done` == `total`. */
 typedef void (*korvo_progress_fn)(void* context, int64_t done, int64_t total);
 
 /* One notice: the text the korvo program prints on standard error for an

@@ -172,7 +172,10 @@ korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size
             }
             return korvo::statusOf(r->reader->next(entry));
         });
-        if (status == KORVO_END) r->state = korvo_reader::State::Ended;
+        if (status == KORVO_END) {
+            r->state = korvo_reader::State::Ended;
+            r->report.reachedEnd();
+        }
         else if (status != KORVO_OK) r->state = korvo_reader::State::Failed;
     }
     if (status == KORVO_OK || status == KORVO_END) {
@@ -213,6 +216,7 @@ korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory) {
         const korvo::BodySummary summary =
             r->reader->extractAll(korvo::BodyMode::Extract, korvo::MemberSelection(), target, r->codingRun(),
                                   r->pending, r->report.bodyProgress());
+        if (summary.firstFault == korvo::BodyFault::None) r->report.reachedEnd();
         return korvo::statusOf(summary.firstFault);
     });
 }
