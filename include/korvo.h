@@ -175,7 +175,9 @@ KORVO_API korvo_status korvo_writer_finish(korvo_writer* w);
 KORVO_API korvo_status korvo_writer_memory(const korvo_writer* w, const void** data, size_t* size);
 
 /* The message the program would print for the writer's last failure
- * (without the program's name), "" when nothing failed. */
+ * (without the program's name), "" when nothing failed. The text is
+ * replaced by the next failure: it stays valid until another call on the
+ * writer fails, or the writer is freed. */
 KORVO_API const char* korvo_writer_error(const korvo_writer* w);
 
 /* Optional callbacks (null: none); `context` is passed back to them. */
@@ -256,7 +258,8 @@ KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t c
 KORVO_API korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory);
 
 /* The message the program would print for the reader's last failure
- * (without the program's name), "" when nothing failed. */
+ * (without the program's name), "" when nothing failed; valid as
+ * korvo_writer_error's text is. */
 KORVO_API const char* korvo_reader_error(const korvo_reader* r);
 
 /* The callbacks and the dictionary directory as for a writer. The directory
