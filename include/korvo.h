@@ -73,7 +73,8 @@ typedef enum korvo_status {
     /* A stored name the archive cannot hold or that extraction refuses:
      * empty, absolute, with a ".." component, ending in '/' or in a "."
      * component, with a line break, carriage return or 0x1A, too long for
-     * its entry line, or already stored. */
+     * its entry line, or already stored (also under another spelling of the
+     * same file: "a//b" or "./a/b" after "a/b"). */
     KORVO_ERROR_NAME,
     /* Memory for the model tables or the handle could not be had. */
     KORVO_ERROR_MEMORY
@@ -136,7 +137,9 @@ KORVO_API korvo_status korvo_writer_open_memory(korvo_writer** w, int level);
  * `stored_name` is null, under the name the program stores `path` under (a
  * leading '/' and everything up to the last ".." component removed, with a
  * notice). Its mode and modification time are taken from the file. The file
- * is read during finish; one that changed meanwhile fails the finish.
+ * is read during finish, as it is then (a file rewritten after this call is
+ * stored as rewritten); one that changes while finish reads it, or is no
+ * longer a regular file, fails the finish.
  * KORVO_ERROR_IO: missing, unreadable or not a regular file (a directory,
  * a FIFO or a device is refused at once, never read or waited on);
  * KORVO_ERROR_NAME: the stored name cannot be stored; KORVO_ERROR_ARGUMENT:
@@ -245,11 +248,12 @@ KORVO_API korvo_status korvo_reader_next(korvo_reader* r, const char** name, int
  * reader can only be freed. */
 KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got);
 
-/* Extracts every entry below `directory` (null: the current directory), by
- * the program's rules: a file is never overwritten (KORVO_ERROR_EXISTS,
- * and the other entries are still extracted), nothing is written outside
- * the directory, a file takes its name only when its bytes decoded cleanly
- * and match their hash, and then takes its recorded mode and time. A file
+/* Extracts every entry below `directory` (null or "": the current
+ * directory), by the program's rules: a file is never overwritten
+ * (KORVO_ERROR_EXISTS, and the other entries are still extracted), nothing
+ * is written outside the directory, a file takes its name only when its
+ * bytes decoded cleanly and match their hash, and then takes its recorded
+ * mode (less the process's umask, as for the program) and time. A file
  * already there that holds the entry's bytes is left as it is and is no
  * failure (as for the program); a name that would lead outside is
  * KORVO_ERROR_NAME. Called on a fresh reader only (before any

@@ -276,6 +276,13 @@ TEST(StoredNames, EveryByteIsHeldAsGivenOrRefused) {
     for (const std::string& name : held) EXPECT_EQ(readFile(dir / name), name);
 }
 
+// A name of `length` bytes whose components are short enough to be files.
+std::string longName(std::size_t length) {
+    std::string name(length, 'n');
+    for (std::size_t i = 99; i + 1 < length; i += 100) name[i] = '/';
+    return name;
+}
+
 // Names that differ only in case are different names; a name that cannot
 // name a file (ending in '/' or ".") is refused; a file and a name below it
 // cannot both be made, and extraction says which could not be.
@@ -290,9 +297,12 @@ TEST(StoredNames, CaseAndTrailingSlashes) {
     const Case cases[] = {
         {"case", {"Name", "name", "NAME"}, {KORVO_OK, KORVO_OK, KORVO_OK}, KORVO_OK, {"NAME", "Name", "name"}},
         {"the same name twice", {"a/b", "a/b"}, {KORVO_OK, KORVO_ERROR_NAME}, KORVO_OK, {"a/b"}},
+        {"one file under other spellings", {"a/b", "a//b", "./a/b", "a/./b"}, {KORVO_OK, KORVO_ERROR_NAME, KORVO_ERROR_NAME, KORVO_ERROR_NAME}, KORVO_OK, {"a/b"}},
         {"a trailing slash", {"dir/", "a/b/", "/"}, {KORVO_ERROR_NAME, KORVO_ERROR_NAME, KORVO_ERROR_NAME}, KORVO_OK, {}},
         {"a dot at the end", {".", "a/."}, {KORVO_ERROR_NAME, KORVO_ERROR_NAME}, KORVO_OK, {}},
         {"a file and a name below it", {"a", "a/b"}, {KORVO_OK, KORVO_OK}, KORVO_ERROR_EXISTS, {"a"}},
+        // The entry line "5\t<name>" holds 511 bytes at most.
+        {"the longest name", {longName(509), longName(510)}, {KORVO_OK, KORVO_ERROR_NAME}, KORVO_OK, {longName(509)}},
         {"an empty component", {"a//b"}, {KORVO_OK}, KORVO_OK, {"a/b"}},
         {"a dot component", {"./a", "b/./c"}, {KORVO_OK, KORVO_OK}, KORVO_OK, {"a", "b/c"}},
     };
