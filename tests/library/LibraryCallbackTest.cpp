@@ -16,6 +16,7 @@
 
 #include "GeneratedText.hpp"
 #include "MadeUpInputs.hpp"
+#include "library/LibraryHandles.hpp"
 #include "support/FileContents.hpp"
 #include "support/TempDir.hpp"
 
@@ -72,15 +73,7 @@ struct Told {
 struct Inputs {
     std::string text = wrappedProse();
     std::string program = madeUpExecutable(30000);
-    std::string noise = [] {
-        std::string bytes;
-        std::uint32_t state = 11;
-        for (int i = 0; i < 20000; ++i) {
-            state = state * 1103515245u + 12345u;
-            bytes.push_back(static_cast<char>(state >> 24));
-        }
-        return bytes;
-    }();
+    std::string noise = noiseBytes(20000, 11);
 };
 
 const Inputs& inputs() {
@@ -90,7 +83,7 @@ const Inputs& inputs() {
 
 // The archive a memory writer makes of the inputs at `level`, its callbacks
 // telling `told` (when not null).
-std::string archiveOf(int level, Told* told) {
+std::string mixedArchive(int level, Told* told) {
     korvo_writer* w = nullptr;
     EXPECT_EQ(korvo_writer_open_memory(&w, level), KORVO_OK);
     if (told) {
@@ -134,7 +127,7 @@ TEST(LibraryCallbacks, ProgressRunsToItsTotalForWritersAndReaders) {
     for (const int level : {0, 1}) {
         SCOPED_TRACE(level);
         Told writing, reading, extracting;
-        const std::string archive = archiveOf(level, &writing);
+        const std::string archive = mixedArchive(level, &writing);
         writing.expectProgressToTheEnd("writer");
         contentsOf(archive, 1000, &reading);
         reading.expectProgressToTheEnd("reader");
@@ -169,7 +162,7 @@ TEST(LibraryCallbacks, NoticesAreTextsAndCallbacksMayAskForTexts) {
     EXPECT_EQ(korvo_writer_finish(w), KORVO_OK);
     korvo_writer_free(w);
     // An archive without hashes, and one whose entry is damaged.
-    const std::string archive = archiveOf(0, nullptr);
+    const std::string archive = mixedArchive(0, nullptr);
     const std::string bare = "korvo -0\r\n3\tabc\r\n\x1A" "abc";
     std::string damaged = archive;  // a byte of its body changed
     damaged[damaged.find("\x1A") + 3000] ^= 1;
@@ -198,13 +191,13 @@ TEST(LibraryCallbacks, NoticesAreTextsAndCallbacksMayAskForTexts) {
 TEST(LibraryThreads, FourWritersAndFourReadersAtOnceGiveWhatEachGivesAlone) {
     const int levels[] = {0, 1, 2, 1};
     std::vector<std::string> archivesAlone, contentsAlone;
-    for (const int level : levels) archivesAlone.push_back(archiveOf(level, nullptr));
+    for (const int level : levels) archivesAlone.push_back(mixedArchive(level, nullptr));
     for (const std::string& archive : archivesAlone) contentsAlone.push_back(contentsOf(archive, 777, nullptr));
     std::vector<std::string> archives(4), contents(4);
     std::vector<Told> told(8);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
-        threads.emplace_back([&, i] { archives[i] = archiveOf(levels[i], &told[i]); });
+        threads.emplace_back([&, i] { archives[i] = mixedArchive(levels[i], &told[i]); });
         threads.emplace_back([&, i] { contents[i] = contentsOf(archivesAlone[i], 500 + 100 * i, &told[4 + i]); });
     }
     for (std::thread& thread : threads) thread.join();

@@ -13,12 +13,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <map>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "library/LibraryHandles.hpp"
 #include "support/FileContents.hpp"
 #include "support/TempDir.hpp"
 
@@ -27,37 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct WriterFree {
-    void operator()(korvo_writer* w) const { korvo_writer_free(w); }
-};
-using Writer = std::unique_ptr<korvo_writer, WriterFree>;
-struct ReaderFree {
-    void operator()(korvo_reader* r) const { korvo_reader_free(r); }
-};
-using Reader = std::unique_ptr<korvo_reader, ReaderFree>;
-
-Writer memoryWriter(int level = 0) {
-    korvo_writer* w = nullptr;
-    EXPECT_EQ(korvo_writer_open_memory(&w, level), KORVO_OK);
-    return Writer(w);
-}
-
-std::string memoryArchive(const korvo_writer* w) {
-    const void* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
-    return std::string(static_cast<const char*>(data), size);
-}
-
 // An archive of two entries made in memory (level 0, so quickly read).
 const std::string& twoEntries() {
-    static const std::string archive = [] {
-        Writer w = memoryWriter();
-        EXPECT_EQ(korvo_writer_add_memory(w.get(), "a.txt", "first entry\n", 12), KORVO_OK);
-        EXPECT_EQ(korvo_writer_add_memory(w.get(), "b.bin", "\x01\x02\x03", 3), KORVO_OK);
-        EXPECT_EQ(korvo_writer_finish(w.get()), KORVO_OK);
-        return memoryArchive(w.get());
-    }();
+    static const std::string archive = archiveOf(0, {{"a.txt", "first entry\n"}, {"b.bin", "\x01\x02\x03"}});
     return archive;
 }
 
@@ -174,9 +145,8 @@ TEST(ReaderStates, EveryCallGivesItsStatusInEveryState) {
     for (const ReaderState& state : kReaderStates) {
         SCOPED_TRACE(state.name);
         TempDir dir;
-        korvo_reader* made = nullptr;
-        ASSERT_EQ(korvo_reader_open_memory(&made, archive.data(), archive.size()), KORVO_OK);
-        Reader r(made);
+        const Reader r = memoryReader(archive);
+        ASSERT_NE(r, nullptr);
         state.reach(r.get(), dir.path());
         // What the header gives holds in every state.
         EXPECT_EQ(korvo_reader_count(r.get()), 2u);
@@ -209,7 +179,7 @@ TEST(HugeSizes, AreRefusedWithoutTouchingTheBytes) {
                                  static_cast<std::size_t>(INT32_MAX) + 1};
     for (const std::size_t size : sizes) {
         SCOPED_TRACE(size);
-        Writer w = memoryWriter();
+        Writer w = memoryWriter(0);
         EXPECT_EQ(korvo_writer_add_memory(w.get(), "huge", &byte, size), KORVO_ERROR_ARGUMENT);
         EXPECT_STRNE(korvo_writer_error(w.get()), "");
         // The writer goes on without it.
@@ -234,7 +204,7 @@ TEST(HugeSizes, AreRefusedWithoutTouchingTheBytes) {
 // the name unchanged or the writer refuses it as documented, and what it
 // holds reads back and extracts under the same name.
 TEST(StoredNames, EveryByteIsHeldAsGivenOrRefused) {
-    Writer w = memoryWriter();
+    Writer w = memoryWriter(0);
     std::set<std::string> held;  // each the bytes of its entry too, read during finish
     const std::string refusedBytes("\n\r\x1A", 3);
     for (int b = 1; b < 256; ++b) {
@@ -253,23 +223,18 @@ TEST(StoredNames, EveryByteIsHeldAsGivenOrRefused) {
     }
     ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK) << korvo_writer_error(w.get());
     const std::string archive = memoryArchive(w.get());
-    korvo_reader* made = nullptr;
-    ASSERT_EQ(korvo_reader_open_memory(&made, archive.data(), archive.size()), KORVO_OK);
-    Reader r(made);
+    const Reader r = memoryReader(archive);
+    ASSERT_NE(r, nullptr);
     std::set<std::string> read;
-    const char* name = nullptr;
-    char buffer[64];
-    std::size_t got = 0;
-    while (korvo_reader_next(r.get(), &name, nullptr) == KORVO_OK) {
-        std::string bytes;
-        while (korvo_reader_read(r.get(), buffer, sizeof buffer, &got) == KORVO_OK && got > 0) bytes.append(buffer, got);
-        EXPECT_EQ(bytes, name);
-        read.insert(name);
+    korvo_status status = KORVO_OK;
+    for (const NamedBytes& entry : entriesOf(r.get(), 64, status)) {
+        EXPECT_EQ(entry.bytes, entry.name);
+        read.insert(entry.name);
     }
+    EXPECT_EQ(status, KORVO_END);
     EXPECT_EQ(read, held);
-    korvo_reader* again = nullptr;
-    ASSERT_EQ(korvo_reader_open_memory(&again, archive.data(), archive.size()), KORVO_OK);
-    Reader extracting(again);
+    const Reader extracting = memoryReader(archive);
+    ASSERT_NE(extracting, nullptr);
     TempDir dir;
     EXPECT_EQ(korvo_reader_extract_all(extracting.get(), dir.path().c_str()), KORVO_OK)
         << korvo_reader_error(extracting.get());
@@ -308,14 +273,13 @@ TEST(StoredNames, CaseAndTrailingSlashes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Writer w = memoryWriter();
+        Writer w = memoryWriter(0);
         for (std::size_t i = 0; i < c.names.size(); ++i)
             EXPECT_EQ(korvo_writer_add_memory(w.get(), c.names[i].c_str(), "bytes", 5), c.added[i]) << c.names[i];
         ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK);
         const std::string archive = memoryArchive(w.get());
-        korvo_reader* made = nullptr;
-        ASSERT_EQ(korvo_reader_open_memory(&made, archive.data(), archive.size()), KORVO_OK);
-        Reader r(made);
+        const Reader r = memoryReader(archive);
+        ASSERT_NE(r, nullptr);
         TempDir dir;
         EXPECT_EQ(korvo_reader_extract_all(r.get(), dir.path().c_str()), c.extracted) << korvo_reader_error(r.get());
         std::vector<std::string> files;
@@ -352,15 +316,14 @@ TEST(SpecialFiles, AreRefusedAtOnceAndNeverWaitedOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        Writer w = memoryWriter();
+        Writer w = memoryWriter(0);
         EXPECT_EQ(korvo_writer_add_file(w.get(), c.path.c_str(), "stored"), c.added) << korvo_writer_error(w.get());
         ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK);
         if (c.added == KORVO_OK) {
             // A link to a file is the file, under the name given.
             const std::string archive = memoryArchive(w.get());
-            korvo_reader* made = nullptr;
-            ASSERT_EQ(korvo_reader_open_memory(&made, archive.data(), archive.size()), KORVO_OK);
-            Reader r(made);
+            const Reader r = memoryReader(archive);
+            ASSERT_NE(r, nullptr);
             const char* name = nullptr;
             std::int64_t size = 0;
             ASSERT_EQ(korvo_reader_next(r.get(), &name, &size), KORVO_OK);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "GeneratedText.hpp"
+#include "library/LibraryHandles.hpp"
 #include "support/FileContents.hpp"
 #include "support/TempDir.hpp"
 
@@ -134,21 +135,11 @@ const Use kUses[] = {
      }},
     {"a writer and a reader of text",
      [](const fs::path&) {
-         korvo_writer* w = nullptr;
-         EXPECT_EQ(korvo_writer_open_memory(&w, 0), KORVO_OK);
-         EXPECT_EQ(korvo_writer_add_memory(w, "text.txt", text().data(), text().size()), KORVO_OK);
-         EXPECT_EQ(korvo_writer_finish(w), KORVO_OK);
-         const void* data = nullptr;
-         std::size_t size = 0;
-         EXPECT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
-         korvo_reader* r = nullptr;
-         ASSERT_EQ(korvo_reader_open_memory(&r, data, size), KORVO_OK);
-         char buffer[100];
-         std::size_t got = 0;
-         EXPECT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_OK);
-         EXPECT_EQ(korvo_reader_read(r, buffer, sizeof buffer, &got), KORVO_OK);
-         korvo_reader_free(r);
-         korvo_writer_free(w);
+         const std::string archive = archiveOf(0, {{"text.txt", text()}});
+         const Reader r = memoryReader(archive);
+         korvo_status status = KORVO_OK;
+         EXPECT_EQ(entriesOf(r.get(), 100, status).size(), 1u);
+         EXPECT_EQ(status, KORVO_END);
      },
      kCycles / 10},
     {"readers that failed to open",
@@ -198,17 +189,10 @@ TEST(LibraryResources, NoDescriptorOrFileOutlivesItsHandle) {
 // entry is written under its temporary name.
 TEST(LibraryResources, ReaderFreedInTheMiddleOfAnExtractionLeavesNothing) {
     TempDir dir;
-    korvo_writer* w = nullptr;
-    ASSERT_EQ(korvo_writer_open_memory(&w, 1), KORVO_OK);
     const std::string big = wrappedProse();
-    ASSERT_EQ(korvo_writer_add_memory(w, "first.txt", big.data(), big.size()), KORVO_OK);
-    ASSERT_EQ(korvo_writer_add_memory(w, "second.bin", big.data(), big.size()), KORVO_OK);
-    ASSERT_EQ(korvo_writer_finish(w), KORVO_OK);
-    const void* data = nullptr;
-    std::size_t size = 0;
-    ASSERT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
+    const std::string archive = archiveOf(1, {{"first.txt", big}, {"second.bin", big}});
     korvo_reader* r = nullptr;
-    ASSERT_EQ(korvo_reader_open_memory(&r, data, size), KORVO_OK);
+    ASSERT_EQ(korvo_reader_open_memory(&r, archive.data(), archive.size()), KORVO_OK);
     struct Midway {
         fs::path dir;
         std::vector<std::string> seen;
@@ -227,7 +211,6 @@ TEST(LibraryResources, ReaderFreedInTheMiddleOfAnExtractionLeavesNothing) {
     // Midway, an entry was being written under a temporary name.
     ASSERT_FALSE(std::all_of(midway.seen.begin(), midway.seen.end(), final)) << "no temporary seen midway";
     korvo_reader_free(r);
-    korvo_writer_free(w);
     const std::vector<std::string> left = everythingBelow(dir.path());
     // Only entries that were complete are there, under their names.
     for (const std::string& name : left) EXPECT_TRUE(final(name)) << name;
@@ -252,24 +235,13 @@ TEST(LibraryResources, CyclesOfWritersAndReadersDoNotGrowTheProcess) {
 #endif
     const std::string input = text();
     const auto cycle = [&] {
-        korvo_writer* w = nullptr;
-        ASSERT_EQ(korvo_writer_open_memory(&w, 1), KORVO_OK);
-        ASSERT_EQ(korvo_writer_add_memory(w, "text.txt", input.data(), input.size()), KORVO_OK);
-        ASSERT_EQ(korvo_writer_finish(w), KORVO_OK);
-        const void* data = nullptr;
-        std::size_t size = 0;
-        ASSERT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
-        korvo_reader* r = nullptr;
-        ASSERT_EQ(korvo_reader_open_memory(&r, data, size), KORVO_OK);
-        std::string back;
-        char buffer[4096];
-        std::size_t got = 0;
-        ASSERT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_OK);
-        while (korvo_reader_read(r, buffer, sizeof buffer, &got) == KORVO_OK && got > 0) back.append(buffer, got);
-        EXPECT_EQ(korvo_reader_next(r, nullptr, nullptr), KORVO_END);
-        EXPECT_EQ(back, input);
-        korvo_reader_free(r);
-        korvo_writer_free(w);
+        const std::string archive = archiveOf(1, {{"text.txt", input}});
+        const Reader r = memoryReader(archive);
+        korvo_status status = KORVO_OK;
+        const std::vector<NamedBytes> back = entriesOf(r.get(), 4096, status);
+        EXPECT_EQ(status, KORVO_END);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].bytes, input);
     };
     for (int i = 0; i < 3; ++i) cycle();
     const long before = residentKiB();

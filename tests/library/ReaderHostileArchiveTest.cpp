@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "library/LibraryHandles.hpp"
 #include "support/BareArchive.hpp"
 
 namespace korvo::testing {
@@ -19,29 +20,16 @@ namespace {
 // compress and an empty entry, with attributes so that the record holds
 // them.
 std::string smallArchive(int level) {
-    korvo_writer* w = nullptr;
-    EXPECT_EQ(korvo_writer_open_memory(&w, level), KORVO_OK);
+    const Writer writer = memoryWriter(level);
+    korvo_writer* w = writer.get();
     static const std::string text = "the quick brown fox jumps over the lazy dog\nand again, the quick brown fox\n";
-    static const std::string noise = [] {
-        std::string bytes;
-        std::uint32_t state = 3;
-        for (int i = 0; i < 40; ++i) {
-            state = state * 1103515245u + 12345u;
-            bytes.push_back(static_cast<char>(state >> 24));
-        }
-        return bytes;
-    }();
+    static const std::string noise = noiseBytes(40, 3);
     EXPECT_EQ(korvo_writer_add_memory(w, "notes.txt", text.data(), text.size()), KORVO_OK);
     EXPECT_EQ(korvo_writer_set_attributes(w, 0644, 1600000000, 7), KORVO_OK);
     EXPECT_EQ(korvo_writer_add_memory(w, "noise.bin", noise.data(), noise.size()), KORVO_OK);
     EXPECT_EQ(korvo_writer_add_memory(w, "empty", "", 0), KORVO_OK);
     EXPECT_EQ(korvo_writer_finish(w), KORVO_OK) << korvo_writer_error(w);
-    const void* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
-    std::string archive(static_cast<const char*>(data), size);
-    korvo_writer_free(w);
-    return archive;
+    return memoryArchive(w);
 }
 
 bool isFailure(korvo_status s) { return s >= KORVO_ERROR_ARGUMENT && s <= KORVO_ERROR_MEMORY; }
