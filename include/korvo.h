@@ -96,6 +96,13 @@ typedef struct korvo_entry_info {
     int checked;
 } korvo_entry_info;
 
+/* Callbacks are called on the thread of the call that calls them. From
+ * within one, korvo_status_string, korvo_version_string and the handle's
+ * accessors (korvo_writer_error, korvo_writer_memory, korvo_reader_count,
+ * korvo_reader_entry, ...) may be called; any other call on the same handle
+ * returns KORVO_ERROR_ARGUMENT and changes nothing (not even the error
+ * text), and the handle must not be freed there. */
+
 /* Progress of the coding or decoding of a body: `done` of `total` bytes,
  * of the entries when writing, of the archive's body when reading (the
  * decoder's place in it). Called from within korvo_writer_finish,

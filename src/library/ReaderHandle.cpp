@@ -39,6 +39,7 @@ struct korvo_reader {
     std::optional<korvo::CodingRun> run;
     std::optional<korvo::ArchiveReader> reader;
     State state = State::Opened;
+    bool running = false;  // a call is under way (its callbacks may not call back)
 
     // The run's text state and coding parts, made when first needed.
     const korvo::CodingRun& codingRun() {
@@ -161,6 +162,8 @@ korvo_status korvo_reader_entry_info(const korvo_reader* r, size_t i, korvo_entr
 
 korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     const korvo::EntryLine* entry = nullptr;
     korvo_status status = KORVO_END;
     if (r->state != korvo_reader::State::Ended) {
@@ -187,6 +190,8 @@ korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size
 
 korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     if (!buffer) return r->refuse("no buffer given");
     if (!got) return r->refuse("no count given");
     *got = 0;
@@ -204,6 +209,8 @@ korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, s
 
 korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     if (r->state != korvo_reader::State::Opened) return r->refuse("extraction is for a fresh reader only");
     r->state = korvo_reader::State::Extracted;
     return r->call([&] {
@@ -225,18 +232,22 @@ const char* korvo_reader_error(const korvo_reader* r) { return r ? r->report.err
 
 korvo_status korvo_reader_set_progress(korvo_reader* r, korvo_progress_fn progress, void* context) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
     r->report.setProgress(progress, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_reader_set_notice(korvo_reader* r, korvo_notice_fn notice, void* context) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
     r->report.setNotice(notice, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_reader_set_dictionary_directory(korvo_reader* r, const char* directory) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     if (r->text || r->state != korvo_reader::State::Opened)
         return r->refuse("dictionaries are chosen before the body is decoded only");
     return r->call([&] {

@@ -104,7 +104,7 @@ std::string mixedArchive(int level, Told* told) {
 }
 
 // Every entry's bytes, one after another, read in pieces of `piece`.
-std::string contentsOf(const std::string& archive, std::size_t piece, Told* told) {
+std::string mixedContents(const std::string& archive, std::size_t piece, Told* told) {
     korvo_reader* r = nullptr;
     EXPECT_EQ(korvo_reader_open_memory(&r, archive.data(), archive.size()), KORVO_OK);
     if (!r) return {};
@@ -129,7 +129,7 @@ TEST(LibraryCallbacks, ProgressRunsToItsTotalForWritersAndReaders) {
         Told writing, reading, extracting;
         const std::string archive = mixedArchive(level, &writing);
         writing.expectProgressToTheEnd("writer");
-        contentsOf(archive, 1000, &reading);
+        mixedContents(archive, 1000, &reading);
         reading.expectProgressToTheEnd("reader");
         korvo_reader* r = nullptr;
         ASSERT_EQ(korvo_reader_open_memory(&r, archive.data(), archive.size()), KORVO_OK);
@@ -186,19 +186,76 @@ TEST(LibraryCallbacks, NoticesAreTextsAndCallbacksMayAskForTexts) {
     }
 }
 
+// A callback that calls its own handle back, to add, finish, read or move
+// on, is refused: the call under way goes on as if it had not been made.
+TEST(LibraryCallbacks, CallsBackIntoTheirOwnHandleAreRefused) {
+    struct Inside {
+        korvo_writer* w = nullptr;
+        korvo_reader* r = nullptr;
+        std::vector<korvo_status> statuses;
+        static void writer(void* context, int64_t, int64_t) {
+            auto* in = static_cast<Inside*>(context);
+            in->statuses.push_back(korvo_writer_add_memory(in->w, "late", "late", 4));
+            in->statuses.push_back(korvo_writer_add_file(in->w, "/no/such/file", "file"));
+            in->statuses.push_back(korvo_writer_set_attributes(in->w, 0600, 1, 1));
+            in->statuses.push_back(korvo_writer_set_dictionary_directory(in->w, nullptr));
+            in->statuses.push_back(korvo_writer_finish(in->w));
+            in->statuses.push_back(korvo_writer_set_progress(in->w, nullptr, nullptr));
+            in->statuses.push_back(korvo_writer_set_notice(in->w, nullptr, nullptr));
+        }
+        static void reader(void* context, int64_t, int64_t) {
+            auto* in = static_cast<Inside*>(context);
+            char buffer[10];
+            std::size_t got = 0;
+            in->statuses.push_back(korvo_reader_read(in->r, buffer, sizeof buffer, &got));
+            in->statuses.push_back(korvo_reader_next(in->r, nullptr, nullptr));
+            in->statuses.push_back(korvo_reader_extract_all(in->r, "/nonexistent"));
+            in->statuses.push_back(korvo_reader_set_dictionary_directory(in->r, nullptr));
+            in->statuses.push_back(korvo_reader_set_progress(in->r, nullptr, nullptr));
+        }
+    };
+    const std::string alone = mixedArchive(1, nullptr);
+    Inside writing;
+    Writer w = memoryWriter(1);
+    writing.w = w.get();
+    korvo_writer_set_progress(w.get(), Inside::writer, &writing);
+    const Inputs& in = inputs();
+    ASSERT_EQ(korvo_writer_add_memory(w.get(), "notes.txt", in.text.data(), in.text.size()), KORVO_OK);
+    ASSERT_EQ(korvo_writer_add_memory(w.get(), "tool.exe", in.program.data(), in.program.size()), KORVO_OK);
+    ASSERT_EQ(korvo_writer_add_memory(w.get(), "noise.bin", in.noise.data(), in.noise.size()), KORVO_OK);
+    ASSERT_EQ(korvo_writer_finish(w.get()), KORVO_OK) << korvo_writer_error(w.get());
+    EXPECT_EQ(memoryArchive(w.get()), alone);
+    EXPECT_STREQ(korvo_writer_error(w.get()), "");
+    ASSERT_FALSE(writing.statuses.empty());
+    for (const korvo_status status : writing.statuses) EXPECT_EQ(status, KORVO_ERROR_ARGUMENT);
+
+    Inside reading;
+    const Reader r = memoryReader(alone);
+    reading.r = r.get();
+    korvo_reader_set_progress(r.get(), Inside::reader, &reading);
+    korvo_status status = KORVO_OK;
+    std::string all;
+    for (const NamedBytes& entry : entriesOf(r.get(), 1000, status)) all += entry.bytes;
+    EXPECT_EQ(status, KORVO_END) << korvo_reader_error(r.get());
+    EXPECT_STREQ(korvo_reader_error(r.get()), "");
+    EXPECT_EQ(all, mixedContents(alone, 1000, nullptr));
+    ASSERT_FALSE(reading.statuses.empty());
+    for (const korvo_status inner : reading.statuses) EXPECT_EQ(inner, KORVO_ERROR_ARGUMENT);
+}
+
 // Four writers and four readers at once, each with its own handle and its
 // own inputs, give what each gives alone.
 TEST(LibraryThreads, FourWritersAndFourReadersAtOnceGiveWhatEachGivesAlone) {
     const int levels[] = {0, 1, 2, 1};
     std::vector<std::string> archivesAlone, contentsAlone;
     for (const int level : levels) archivesAlone.push_back(mixedArchive(level, nullptr));
-    for (const std::string& archive : archivesAlone) contentsAlone.push_back(contentsOf(archive, 777, nullptr));
+    for (const std::string& archive : archivesAlone) contentsAlone.push_back(mixedContents(archive, 777, nullptr));
     std::vector<std::string> archives(4), contents(4);
     std::vector<Told> told(8);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&, i] { archives[i] = mixedArchive(levels[i], &told[i]); });
-        threads.emplace_back([&, i] { contents[i] = contentsOf(archivesAlone[i], 500 + 100 * i, &told[4 + i]); });
+        threads.emplace_back([&, i] { contents[i] = mixedContents(archivesAlone[i], 500 + 100 * i, &told[4 + i]); });
     }
     for (std::thread& thread : threads) thread.join();
     for (int i = 0; i < 4; ++i) {
