@@ -222,7 +222,10 @@ KORVO_API korvo_status korvo_reader_open(korvo_reader** r, const char* archive_p
 KORVO_API korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size);
 
 /* 1 when the archive carries an integrity record (entries are checked as
- * they are read), 0 otherwise (or for a null reader). */
+ * they are read), 0 otherwise (or for a null reader). Without a record
+ * damage is found only where a stream cannot be decoded: a body cut short
+ * by its last few bytes, for one, can read to KORVO_END with other last
+ * bytes. */
 KORVO_API int korvo_reader_has_hashes(const korvo_reader* r);
 
 /* The number of entries (0 for a null reader). */

@@ -3,7 +3,9 @@
 // across the boundary: a failure the archive layer reported and ended with
 // RunFailed keeps the status its report recorded; memory that could not be
 // had becomes KORVO_ERROR_MEMORY with the program's words for it; anything
-// else thrown becomes KORVO_ERROR_IO with its text.
+// else thrown becomes KORVO_ERROR_IO with its text. A call that does work
+// marks its handle busy (CallInProgress), so that the handle's callbacks
+// cannot re-enter it.
 #pragma once
 
 #include <exception>
