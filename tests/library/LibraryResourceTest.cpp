@@ -19,6 +19,7 @@
 
 #include "GeneratedText.hpp"
 #include "library/LibraryHandles.hpp"
+#include "support/BareArchive.hpp"
 #include "support/FileContents.hpp"
 #include "support/TempDir.hpp"
 
@@ -157,6 +158,20 @@ const Use kUses[] = {
          fs::create_directory(dir / "out");
          EXPECT_EQ(korvo_reader_extract_all(r, (dir / "out").c_str()), KORVO_OK) << korvo_reader_error(r);
          korvo_reader_free(r);
+         fs::remove_all(dir / "out");
+     }},
+    {"a reader whose extraction met other files and was cut short",
+     [](const fs::path& dir) {
+         fs::create_directory(dir / "out");
+         writeFile(dir / "out" / "input", "other bytes");
+         const std::string archive = readFile(dir / "archive.kv");
+         const std::string bare = bareArchive(archive);
+         for (const std::string& bytes : {archive, bare.substr(0, bare.size() - 40)}) {
+             korvo_reader* r = nullptr;
+             ASSERT_EQ(korvo_reader_open_memory(&r, bytes.data(), bytes.size()), KORVO_OK);
+             EXPECT_NE(korvo_reader_extract_all(r, (dir / "out").c_str()), KORVO_OK);
+             korvo_reader_free(r);
+         }
          fs::remove_all(dir / "out");
      }},
 };
