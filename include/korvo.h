@@ -71,8 +71,10 @@ typedef enum korvo_status {
      * of a writer, a file at an entry's name when extracting. */
     KORVO_ERROR_EXISTS,
     /* A stored name the archive cannot hold or that extraction refuses:
-     * empty, absolute, with a ".." component, with a line break, carriage
-     * return or 0x1A, too long for its entry line, or already stored. */
+     * empty, absolute, with a ".." component, ending in '/' or in a "."
+     * component, with a line break, carriage return or 0x1A, too long for
+     * its entry line, or already stored (also under another spelling of the
+     * same file: "a//b" or "./a/b" after "a/b"). */
     KORVO_ERROR_NAME,
     /* Memory for the model tables or the handle could not be had. */
     KORVO_ERROR_MEMORY
@@ -94,10 +96,20 @@ typedef struct korvo_entry_info {
     int checked;
 } korvo_entry_info;
 
-/* Progress of the coding or decoding of a body: `done` of `total` bytes of
- * the entries. Called from within korvo_writer_finish, korvo_reader_read,
- * korvo_reader_next and korvo_reader_extract_all, at most a few hundred
- * times a second. */
+/* Callbacks are called on the thread of the call that calls them. From
+ * within one, korvo_status_string, korvo_version_string and the handle's
+ * accessors (korvo_writer_error, korvo_writer_memory, korvo_reader_count,
+ * korvo_reader_entry, ...) may be called; any other call on the same handle
+ * returns KORVO_ERROR_ARGUMENT and changes nothing (not even the error
+ * text), and the handle must not be freed there. */
+
+/* Progress of the coding or decoding of a body: `done` of `total` bytes,
+ * of the entries when writing, of the archive's body when reading (the
+ * decoder's place in it). Called from within korvo_writer_finish,
+ * korvo_reader_read, korvo_reader_next and korvo_reader_extract_all, at most
+ * a few hundred times a second; `total` stays the same, `done` never goes
+ * back, and the last call of a body written, or read to its end cleanly
+ * (KORVO_END, or an extraction without failure), has `done` == `total`. */
 typedef void (*korvo_progress_fn)(void* context, int64_t done, int64_t total);
 
 /* One notice: the text the korvo program prints on standard error for an
@@ -132,15 +144,21 @@ KORVO_API korvo_status korvo_writer_open_memory(korvo_writer** w, int level);
  * `stored_name` is null, under the name the program stores `path` under (a
  * leading '/' and everything up to the last ".." component removed, with a
  * notice). Its mode and modification time are taken from the file. The file
- * is read during finish; one that changed meanwhile fails the finish.
- * KORVO_ERROR_IO: missing, unreadable or not a regular file;
- * KORVO_ERROR_NAME: the stored name cannot be stored. The entry is then not
- * added and the writer can go on. */
+ * is read during finish, as it is then (a file rewritten after this call is
+ * stored as rewritten); one that changes while finish reads it, or is no
+ * longer a regular file, fails the finish.
+ * KORVO_ERROR_IO: missing, unreadable or not a regular file (a directory,
+ * a FIFO or a device is refused at once, never read or waited on);
+ * KORVO_ERROR_NAME: the stored name cannot be stored; KORVO_ERROR_ARGUMENT:
+ * the sizes of the entries added would reach 2 GB in sum. The entry is then
+ * not added and the writer can go on. */
 KORVO_API korvo_status korvo_writer_add_file(korvo_writer* w, const char* path, const char* stored_name);
 
 /* Adds `size` bytes at `data`, stored under `stored_name`, with no mode or
  * time (see korvo_writer_set_attributes). The bytes are read during finish:
- * they stay valid and unchanged until it returns. */
+ * they stay valid and unchanged until it returns (`stored_name` is copied
+ * here). Refused as korvo_writer_add_file refuses, and with
+ * KORVO_ERROR_ARGUMENT for null `data` with a size above 0. */
 KORVO_API korvo_status korvo_writer_add_memory(korvo_writer* w, const char* stored_name, const void* data,
                                                size_t size);
 
@@ -167,7 +185,9 @@ KORVO_API korvo_status korvo_writer_finish(korvo_writer* w);
 KORVO_API korvo_status korvo_writer_memory(const korvo_writer* w, const void** data, size_t* size);
 
 /* The message the program would print for the writer's last failure
- * (without the program's name), "" when nothing failed. */
+ * (without the program's name), "" when nothing failed. The text is
+ * replaced by the next failure: it stays valid until another call on the
+ * writer fails, or the writer is freed. */
 KORVO_API const char* korvo_writer_error(const korvo_writer* w);
 
 /* Optional callbacks (null: none); `context` is passed back to them. */
@@ -198,7 +218,8 @@ KORVO_API korvo_status korvo_reader_open(korvo_reader** r, const char* archive_p
 
 /* A reader of the `size` bytes at `data`, which stay valid and unchanged
  * until the reader is freed (they are not copied). Messages name the
- * archive "<memory>". `data` may be null when `size` is 0. */
+ * archive "<memory>". `data` may be null when `size` is 0; a size above
+ * PTRDIFF_MAX, which no object has, is KORVO_ERROR_ARGUMENT. */
 KORVO_API korvo_status korvo_reader_open_memory(korvo_reader** r, const void* data, size_t size);
 
 /* As korvo_reader_open and korvo_reader_open_memory, and the program's
@@ -212,7 +233,10 @@ KORVO_API korvo_status korvo_reader_open_memory_explained(korvo_reader** r, cons
                                                           char* message, size_t capacity);
 
 /* 1 when the archive carries an integrity record (entries are checked as
- * they are read), 0 otherwise (or for a null reader). */
+ * they are read), 0 otherwise (or for a null reader). Without a record
+ * damage is found only where a stream cannot be decoded: a body cut short
+ * by its last few bytes, for one, can read to KORVO_END with other last
+ * bytes. */
 KORVO_API int korvo_reader_has_hashes(const korvo_reader* r);
 
 /* The number of entries (0 for a null reader). */
@@ -245,11 +269,12 @@ KORVO_API korvo_status korvo_reader_next(korvo_reader* r, const char** name, int
  * reader can only be freed. */
 KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got);
 
-/* Extracts every entry below `directory` (null: the current directory), by
- * the program's rules: a file is never overwritten (KORVO_ERROR_EXISTS,
- * and the other entries are still extracted), nothing is written outside
- * the directory, a file takes its name only when its bytes decoded cleanly
- * and match their hash, and then takes its recorded mode and time. A file
+/* Extracts every entry below `directory` (null or "": the current
+ * directory), by the program's rules: a file is never overwritten
+ * (KORVO_ERROR_EXISTS, and the other entries are still extracted), nothing
+ * is written outside the directory, a file takes its name only when its
+ * bytes decoded cleanly and match their hash, and then takes its recorded
+ * mode (less the process's umask, as for the program) and time. A file
  * already there that holds the entry's bytes is left as it is and is no
  * failure (as for the program); a name that would lead outside is
  * KORVO_ERROR_NAME. Called on a fresh reader only (before any
@@ -258,7 +283,8 @@ KORVO_API korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t c
 KORVO_API korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory);
 
 /* The message the program would print for the reader's last failure
- * (without the program's name), "" when nothing failed. */
+ * (without the program's name), "" when nothing failed; valid as
+ * korvo_writer_error's text is. */
 KORVO_API const char* korvo_reader_error(const korvo_reader* r);
 
 /* The callbacks and the dictionary directory as for a writer. The directory

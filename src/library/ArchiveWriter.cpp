@@ -1,6 +1,7 @@
 #include "library/ArchiveWriter.hpp"
 
 #include <cerrno>
+#include <string_view>
 #include <unistd.h>
 
 #include "archive/ArchiveReporter.hpp"
@@ -21,7 +22,34 @@ namespace {
 constexpr const char kMemoryArchiveName[] = "(archive in memory)";
 
 constexpr unsigned kLargestMode = 07777;
+
+// False when `stored` cannot be the name of a file when extracted: its last
+// component is empty (a name ending in '/') or ".". (An empty name is
+// refused for its own reason.)
+bool namesAFile(const std::string& stored) {
+    if (stored.empty()) return true;
+    const std::string leaf = stored.substr(stored.rfind('/') + 1);
+    return !leaf.empty() && leaf != ".";
+}
 constexpr long kNanosecondsPerSecond = 1000000000;
+
+// The file `stored` extracts to: its components without the empty ones
+// and ".", so that "a//b" and "./a/b" are "a/b".
+std::string extractedAs(const std::string& stored) {
+    std::string path;
+    std::size_t begin = 0;
+    while (begin <= stored.size()) {
+        std::size_t end = stored.find('/', begin);
+        if (end == std::string::npos) end = stored.size();
+        const std::string_view component(stored.data() + begin, end - begin);
+        if (!component.empty() && component != ".") {
+            if (!path.empty()) path += '/';
+            path += component;
+        }
+        begin = end + 1;
+    }
+    return path;
+}
 
 }  // namespace
 
@@ -58,7 +86,7 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
         stored = *storedName;
         // A name given is stored as it is: one the program would shorten
         // (absolute, or climbing with "..") cannot be.
-        if (storedNameFor(stored).shortened)
+        if (storedNameFor(stored).shortened || !namesAFile(stored))
             return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameNotStorable)};
     } else {
         const StoredName shortened = storedNameFor(path);
@@ -69,22 +97,23 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
         }
     }
     if (const char* why = unstorableReason(stored, size)) return {KORVO_ERROR_NAME, message::inputLeftOut(path, why)};
-    if (storedNames_.count(stored)) return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameAlreadyStored)};
+    if (storedNames_.count(extractedAs(stored)))
+        return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameAlreadyStored)};
     if (!fitsBesides(size)) return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
-    storedNames_.insert(stored);
+    storedNames_.insert(extractedAs(stored));
     addedBytes_ += size;
     inputs_.given.push_back({path, std::move(stored), std::nullopt, std::nullopt});
     return {};
 }
 
 Refusal ArchiveWriter::addMemory(const std::string& storedName, const void* data, std::size_t size) {
-    const char* why = storedNameFor(storedName).shortened ? kNameNotStorable
+    const char* why = storedNameFor(storedName).shortened || !namesAFile(storedName) ? kNameNotStorable
                                                            : unstorableReason(storedName, static_cast<std::int64_t>(size));
-    if (!why && storedNames_.count(storedName)) why = kNameAlreadyStored;
+    if (!why && storedNames_.count(extractedAs(storedName))) why = kNameAlreadyStored;
     if (why) return {KORVO_ERROR_NAME, message::inputLeftOut(storedName, why)};
     if (size > static_cast<std::size_t>(INT32_MAX) || !fitsBesides(static_cast<std::int64_t>(size)))
         return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
-    storedNames_.insert(storedName);
+    storedNames_.insert(extractedAs(storedName));
     addedBytes_ += static_cast<std::int64_t>(size);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     inputs_.given.push_back({storedName, storedName, std::span<const std::uint8_t>(bytes, size), std::nullopt});

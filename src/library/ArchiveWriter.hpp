@@ -74,7 +74,8 @@ public:
     // name shortened so is told to `report`). Checked now: KORVO_ERROR_IO
     // for a file that cannot be opened or is not a regular file,
     // KORVO_ERROR_NAME for a name that cannot be stored or is stored
-    // already; KORVO_ERROR_ARGUMENT when the inputs' sizes would reach 2 GB
+    // already (also as another spelling of the file it extracts to, such
+    // as "a//b" or "./a/b" for "a/b"); KORVO_ERROR_ARGUMENT when the inputs' sizes would reach 2 GB
     // in sum. Its mode and time are read when it is coded.
     Refusal addFile(const std::string& path, const std::string* storedName, ArchiveReporter& report);
     // `size` bytes at `data` (which stay valid until the body is written),
@@ -123,7 +124,7 @@ private:
     std::string name_;
     int level_;
     NewInputs inputs_;
-    std::set<std::string> storedNames_;
+    std::set<std::string> storedNames_;  // the files they extract to (see addFile)
     std::int64_t addedBytes_ = 0;
     bool shortenedTold_ = false;
     std::function<void(const std::string&)> onTemporary_;

@@ -3,7 +3,9 @@
 // across the boundary: a failure the archive layer reported and ended with
 // RunFailed keeps the status its report recorded; memory that could not be
 // had becomes KORVO_ERROR_MEMORY with the program's words for it; anything
-// else thrown becomes KORVO_ERROR_IO with its text.
+// else thrown becomes KORVO_ERROR_IO with its text. A call that does work
+// marks its handle busy (CallInProgress), so that the handle's callbacks
+// cannot re-enter it.
 #pragma once
 
 #include <exception>
@@ -57,6 +59,24 @@ korvo_status guarded(LibraryReporter& report, int level, Work&& work) noexcept {
         return report.failed() ? report.status() : status;
     }
 }
+
+// Marks a call of a handle as running for its lifetime: a call its
+// callbacks make on the same handle meanwhile is refused (see busy()).
+class CallInProgress {
+public:
+    explicit CallInProgress(bool& running) : running_(running) { running_ = true; }
+    ~CallInProgress() { running_ = false; }
+    CallInProgress(const CallInProgress&) = delete;
+    CallInProgress& operator=(const CallInProgress&) = delete;
+
+private:
+    bool& running_;
+};
+
+// The status of a call made on a handle from within one of its own
+// callbacks: refused, and nothing of the call under way is touched (not its
+// status, not the error text).
+inline korvo_status busy() { return KORVO_ERROR_ARGUMENT; }
 
 // For work with no handle yet (creating one): KORVO_ERROR_MEMORY when memory
 // could not be had, KORVO_ERROR_IO for anything else thrown.

@@ -103,10 +103,16 @@ void LibraryReporter::transformMisread(int type, std::int64_t read, std::int64_t
 
 void LibraryReporter::reached(std::int64_t done, std::int64_t total) {
     if (!progress_) return;
+    lastTotal_ = total;
     const std::int64_t now = clockMilliseconds();
     if (done < total && lastProgress_ != INT64_MIN && now - lastProgress_ < kProgressInterval) return;
     lastProgress_ = now;
+    endTold_ = done >= total;
     progress_(progressContext_, done, total);
+}
+
+void LibraryReporter::reachedEnd() {
+    if (lastTotal_ >= 0 && !endTold_) reached(lastTotal_, lastTotal_);
 }
 
 }  // namespace korvo

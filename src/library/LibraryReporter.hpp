@@ -104,6 +104,9 @@ public:
     // The body's progress, passed on at most every few milliseconds (and
     // always when it is complete).
     void reached(std::int64_t done, std::int64_t total) override;
+    // The whole body has been decoded: progress is told it reached its
+    // total (the last total it was given; nothing when it was given none).
+    void reachedEnd();
 
 private:
     korvo_notice_fn notice_ = nullptr;
@@ -111,6 +114,8 @@ private:
     korvo_progress_fn progress_ = nullptr;
     void* progressContext_ = nullptr;
     std::int64_t lastProgress_ = INT64_MIN;
+    std::int64_t lastTotal_ = -1;   // of the last progress given, -1: none
+    bool endTold_ = false;          // the last progress passed on was the total
     korvo_status status_ = KORVO_OK;
     std::string error_;
 };

@@ -6,6 +6,7 @@
 // (whatever is left in it goes with the handle). Every call checks its
 // arguments and its order, then runs guarded: nothing is thrown across.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -40,6 +41,7 @@ struct korvo_reader {
     std::optional<korvo::CodingRun> run;
     std::optional<korvo::ArchiveReader> reader;
     State state = State::Opened;
+    bool running = false;  // a call is under way (its callbacks may not call back)
 
     // The run's text state and coding parts, made when first needed.
     const korvo::CodingRun& codingRun() {
@@ -153,6 +155,9 @@ korvo_status korvo_reader_open_memory_explained(korvo_reader** r, const void* da
     if (!r) return KORVO_ERROR_ARGUMENT;
     *r = nullptr;
     if (!data && size > 0) return KORVO_ERROR_ARGUMENT;
+    // No object is larger: such a size cannot be the caller's bytes, and
+    // the archive's end would be sought far past them.
+    if (size > static_cast<size_t>(PTRDIFF_MAX)) return KORVO_ERROR_ARGUMENT;
     return openReader(
         r,
         [&](korvo::LibraryReporter& report, korvo::File& archive, std::string& name) {
@@ -187,6 +192,8 @@ korvo_status korvo_reader_entry_info(const korvo_reader* r, size_t i, korvo_entr
 
 korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     const korvo::EntryLine* entry = nullptr;
     korvo_status status = KORVO_END;
     if (r->state != korvo_reader::State::Ended) {
@@ -198,7 +205,10 @@ korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size
             }
             return korvo::statusOf(r->reader->next(entry));
         });
-        if (status == KORVO_END) r->state = korvo_reader::State::Ended;
+        if (status == KORVO_END) {
+            r->state = korvo_reader::State::Ended;
+            r->report.reachedEnd();
+        }
         else if (status != KORVO_OK) r->state = korvo_reader::State::Failed;
     }
     if (status == KORVO_OK || status == KORVO_END) {
@@ -210,6 +220,8 @@ korvo_status korvo_reader_next(korvo_reader* r, const char** name, int64_t* size
 
 korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, size_t* got) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     if (!buffer) return r->refuse("no buffer given");
     if (!got) return r->refuse("no count given");
     *got = 0;
@@ -227,6 +239,8 @@ korvo_status korvo_reader_read(korvo_reader* r, void* buffer, size_t capacity, s
 
 korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
     if (r->state != korvo_reader::State::Opened) return r->refuse("extraction is for a fresh reader only");
     r->state = korvo_reader::State::Extracted;
     return r->call([&] {
@@ -239,6 +253,7 @@ korvo_status korvo_reader_extract_all(korvo_reader* r, const char* directory) {
         const korvo::BodySummary summary =
             r->reader->extractAll(korvo::BodyMode::Extract, korvo::MemberSelection(), target, r->codingRun(),
                                   r->pending, r->report.bodyProgress());
+        if (summary.firstFault == korvo::BodyFault::None) r->report.reachedEnd();
         return korvo::statusOf(summary.firstFault);
     });
 }
@@ -247,19 +262,24 @@ const char* korvo_reader_error(const korvo_reader* r) { return r ? r->report.err
 
 korvo_status korvo_reader_set_progress(korvo_reader* r, korvo_progress_fn progress, void* context) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
     r->report.setProgress(progress, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_reader_set_notice(korvo_reader* r, korvo_notice_fn notice, void* context) {
     if (!r) return KORVO_ERROR_ARGUMENT;
+    if (r->running) return korvo::busy();
     r->report.setNotice(notice, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_reader_set_dictionary_directory(korvo_reader* r, const char* directory) {
     if (!r) return KORVO_ERROR_ARGUMENT;
-    if (r->text) return r->refuse("dictionaries are chosen before the body is decoded only");
+    if (r->running) return korvo::busy();
+    const korvo::CallInProgress call(r->running);
+    if (r->text || r->state != korvo_reader::State::Opened)
+        return r->refuse("dictionaries are chosen before the body is decoded only");
     return r->call([&] {
         r->dictionaryDirectory = directory ? directory : "";
         return KORVO_OK;

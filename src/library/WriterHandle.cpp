@@ -28,6 +28,7 @@ struct korvo_writer {
     std::string dictionaryDirectory;  // empty: the built-in dictionaries alone
     State state = State::Adding;
     bool inMemory = false;
+    bool running = false;  // a call is under way (its callbacks may not call back)
 };
 
 namespace {
@@ -102,6 +103,8 @@ korvo_status korvo_writer_open_memory(korvo_writer** w, int level) { return crea
 
 korvo_status korvo_writer_add_file(korvo_writer* w, const char* path, const char* stored_name) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
+    const korvo::CallInProgress call(w->running);
     if (!path) return refused(w, "no path given");
     if (w->state != korvo_writer::State::Adding) return refused(w, "entries are added before finish only");
     return guarded(w->report, w->writer.level(), [&] {
@@ -112,6 +115,8 @@ korvo_status korvo_writer_add_file(korvo_writer* w, const char* path, const char
 
 korvo_status korvo_writer_add_memory(korvo_writer* w, const char* stored_name, const void* data, size_t size) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
+    const korvo::CallInProgress call(w->running);
     if (!stored_name) return refused(w, "no stored name given");
     if (!data && size > 0) return refused(w, "no bytes given");
     if (w->state != korvo_writer::State::Adding) return refused(w, "entries are added before finish only");
@@ -121,6 +126,8 @@ korvo_status korvo_writer_add_memory(korvo_writer* w, const char* stored_name, c
 
 korvo_status korvo_writer_set_attributes(korvo_writer* w, unsigned mode, int64_t mtime_sec, long mtime_nsec) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
+    const korvo::CallInProgress call(w->running);
     if (w->state != korvo_writer::State::Adding) return refused(w, "attributes are set before finish only");
     return guarded(w->report, w->writer.level(),
                    [&] { return refusal(w, w->writer.setAttributes(mode, mtime_sec, mtime_nsec)); });
@@ -128,6 +135,8 @@ korvo_status korvo_writer_set_attributes(korvo_writer* w, unsigned mode, int64_t
 
 korvo_status korvo_writer_finish(korvo_writer* w) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
+    const korvo::CallInProgress call(w->running);
     if (w->state != korvo_writer::State::Adding) return refused(w, "a writer is finished once");
     const std::string path = w->inMemory ? std::string() : w->writer.archiveName();
     const korvo_status status = guarded(w->report, w->writer.level(), [&] {
@@ -156,18 +165,22 @@ const char* korvo_writer_error(const korvo_writer* w) { return w ? w->report.err
 
 korvo_status korvo_writer_set_progress(korvo_writer* w, korvo_progress_fn progress, void* context) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
     w->report.setProgress(progress, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_writer_set_notice(korvo_writer* w, korvo_notice_fn notice, void* context) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
     w->report.setNotice(notice, context);
     return KORVO_OK;
 }
 
 korvo_status korvo_writer_set_dictionary_directory(korvo_writer* w, const char* directory) {
     if (!w) return KORVO_ERROR_ARGUMENT;
+    if (w->running) return korvo::busy();
+    const korvo::CallInProgress call(w->running);
     if (w->state != korvo_writer::State::Adding) return refused(w, "dictionaries are chosen before finish only");
     return guarded(w->report, w->writer.level(), [&] {
         w->dictionaryDirectory = directory ? directory : "";

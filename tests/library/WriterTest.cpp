@@ -20,6 +20,7 @@
 
 #include "GeneratedText.hpp"
 #include "MadeUpInputs.hpp"
+#include "library/LibraryHandles.hpp"
 #include "support/FileContents.hpp"
 #include "support/ProcessRun.hpp"
 #include "support/TempDir.hpp"
@@ -28,24 +29,6 @@ namespace korvo::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct WriterFree {
-    void operator()(korvo_writer* w) const { korvo_writer_free(w); }
-};
-using Writer = std::unique_ptr<korvo_writer, WriterFree>;
-
-Writer memoryWriter(int level = 1) {
-    korvo_writer* w = nullptr;
-    EXPECT_EQ(korvo_writer_open_memory(&w, level), KORVO_OK);
-    return Writer(w);
-}
-
-std::string memoryArchive(const korvo_writer* w) {
-    const void* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_EQ(korvo_writer_memory(w, &data, &size), KORVO_OK);
-    return std::string(static_cast<const char*>(data), size);
-}
 
 // The archive without its integrity record: header and body.
 std::string withoutRecord(const std::string& archive) {
@@ -73,13 +56,7 @@ struct Input {
 };
 
 std::vector<Input> mixedInputs() {
-    std::string noise;
-    std::uint32_t state = 7;
-    for (int i = 0; i < 6000; ++i) {
-        state = state * 1103515245u + 12345u;
-        noise.push_back(static_cast<char>(state >> 24));
-    }
-    return {{"noise.bin", noise}, {"notes.txt", wrappedProse()}, {"tool.exe", madeUpExecutable(40000)}};
+    return {{"noise.bin", noiseBytes(6000, 7)}, {"notes.txt", wrappedProse()}, {"tool.exe", madeUpExecutable(40000)}};
 }
 
 std::string levelOption(int level) { return {'-', static_cast<char>('0' + level)}; }
