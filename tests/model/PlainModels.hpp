@@ -1,6 +1,6 @@
 // Plain restatements of the modelling rules, for cross-checks: slow,
-// pointer-based, written from the rules themselves and independently of the
-// optimised classes they are compared with. Only the fixed tables (state
+// pointer-based, and written independently of the optimised classes they
+// are compared with. Only the fixed tables (state
 // table, logistic tables, generator) are shared.
 #pragma once
 

@@ -111,7 +111,7 @@ void BitmapModel::scanTiffDirectory() {
         imageEnd_ = wrapAdd(wrapMul(wrapMul(width, height), samples), start);
         rowBytes_ = wrapMul(width, samples);
     }
-    // As written, the notice depends only on imageEnd lying ahead, whether or
+    // The notice depends only on imageEnd lying ahead, whether or
     // not this directory was accepted.
     if (imageEnd_ > pos) {
         reportImage(state_, ImageKind::Tiff, width, height, samples);
