@@ -45,4 +45,26 @@ inline std::string madeUpText(int size) {
     return out;
 }
 
+// An added dictionary of 400 words no built-in dictionary holds ("zq..."),
+// and about 8,000 bytes of text in its first 120 words, so that detection
+// takes that dictionary for the text.
+struct MadeUpLanguage {
+    std::string dictionary;
+    std::string text;
+};
+
+inline MadeUpLanguage madeUpLanguage() {
+    MadeUpLanguage language{"0\n", ""};
+    for (int k = 0; k < 12; ++k) language.dictionary += "\n";
+    std::string lines;
+    for (int w = 0; w < 400; ++w) {
+        std::string word = "zq";
+        for (int n = w; n > 0; n /= 20) word.push_back(static_cast<char>('a' + n % 20));
+        language.dictionary += word + "\n";
+        if (w < 120) lines += word + (w % 10 == 9 ? "\n" : " ");
+    }
+    while (language.text.size() < 8000) language.text += lines;
+    return language;
+}
+
 }  // namespace korvo

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "DictionaryText.hpp"
+#include "MadeUpInputs.hpp"
 #include "cli/CliHelper.hpp"
 
 namespace korvo::cli {
@@ -95,17 +96,9 @@ TEST(LoneProgram, WritesAndReadsTheArchivesOfTheProgramWithItsDictionaries) {
 TEST(LoneProgram, TextFilterBesideAddsALanguage) {
     TempDir dir;
     // Words no built-in dictionary holds, so that detection takes this one.
-    std::string added = "0\n";
-    for (int k = 0; k < 12; ++k) added += "\n";
-    std::string text;
-    for (int w = 0; w < 400; ++w) {
-        std::string word = "zq";
-        for (int n = w; n > 0; n /= 20) word.push_back(static_cast<char>('a' + n % 20));
-        added += word + "\n";
-        if (w < 120) text += word + (w % 10 == 9 ? "\n" : " ");
-    }
-    std::string body;
-    while (body.size() < 8000) body += text;
+    const MadeUpLanguage language = madeUpLanguage();
+    const std::string& added = language.dictionary;
+    const std::string& body = language.text;
     writeFile(dir / "dictionary" / "tvx-zq.dic", added);
     const fs::path program = programCopy(dir, "program", {{"tvx-zq.dic", dir / "dictionary" / "tvx-zq.dic"}});
     const fs::path work = dir.sub("work");

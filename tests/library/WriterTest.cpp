@@ -424,17 +424,9 @@ TEST(WriterProgress, EndsAtTheTotal) {
 TEST(WriterDictionaries, DirectoryAddsALanguageAsBesideTheProgram) {
     TempDir dir("korvo-writer");
     // Words no built-in dictionary holds, so that detection takes this one.
-    std::string added = "0\n";
-    for (int k = 0; k < 12; ++k) added += "\n";
-    std::string text;
-    for (int w = 0; w < 400; ++w) {
-        std::string word = "zq";
-        for (int n = w; n > 0; n /= 20) word.push_back(static_cast<char>('a' + n % 20));
-        added += word + "\n";
-        if (w < 120) text += word + (w % 10 == 9 ? "\n" : " ");
-    }
-    std::string body;
-    while (body.size() < 8000) body += text;
+    const MadeUpLanguage language = madeUpLanguage();
+    const std::string& added = language.dictionary;
+    const std::string& body = language.text;
     writeFile(dir / "program" / "TextFilter" / "tvx-zq.dic", added);
     fs::copy_file(KORVO_BINARY, dir / "program" / "korvo");
     fs::permissions(dir / "program" / "korvo", fs::perms::owner_all);
