@@ -10,11 +10,30 @@ bool matches(const std::string& pattern, const std::string& text) {
     return ::fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
 }
 
+// `path` without its empty and "." components ("./src//a.o" is "src/a.o"),
+// a leading '/' kept: the same file however the name was spelt.
+std::string plainPath(const std::string& path) {
+    std::string plain = !path.empty() && path[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string component = path.substr(start, end - start);
+        if (!component.empty() && component != ".") {
+            if (!plain.empty() && plain.back() != '/') plain += '/';
+            plain += component;
+        }
+        start = end + 1;
+    }
+    return plain;
+}
+
 }  // namespace
 
 bool ExclusionPatterns::excludes(const std::string& storedPath) const {
+    const std::string plain = plainPath(storedPath);
     for (const std::string& pattern : patterns_) {
-        if (matches(pattern, storedPath)) return true;
+        if (matches(pattern, storedPath) || matches(plainPath(pattern), plain)) return true;
         std::size_t start = 0;
         while (start <= storedPath.size()) {
             std::size_t end = storedPath.find('/', start);

@@ -1,7 +1,9 @@
 // The inputs a new archive leaves out on purpose: shell patterns (fnmatch,
 // '*' matching '/' too) tried on an input's stored path and on each of its
 // components, so that "*.o" leaves out "src/a.o" and "build" every path
-// through a directory of that name. An excluded directory is not walked.
+// through a directory of that name. Empty and "." components count for
+// nothing in the path and in the pattern, so "src/*.o" leaves out
+// "./src/a.o" too. An excluded directory is not walked.
 #pragma once
 
 #include <string>

@@ -1,5 +1,6 @@
 // Which stored paths a new archive's exclusion patterns leave out: a pattern
-// matches the whole path or any one component, never a part of a component.
+// matches the whole path or any one component, never a part of a component,
+// however the path is spelt.
 #include "archive/ExclusionPatterns.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,15 @@ TEST(ExclusionPatterns, MatchTheWholePathOrOneComponent) {
         {{"[ab].c"}, "c.c", false},
         {{"x", "*.txt"}, "doc/readme.txt", true},
         {{}, "anything", false},
+        // However the name is spelt: empty and "." components do not count.
+        {{"src/*.o"}, "./src/a.o", true},
+        {{"src/*.o"}, "src//a.o", true},
+        {{"src/*.o"}, "src/./a.o", true},
+        {{"./src/*.o"}, "src/a.o", true},
+        {{"src/a.o"}, "./src/a.o", true},
+        {{"src/*.o"}, "./top/src/a.o", false},
+        {{"/etc/*"}, "/etc/passwd", true},
+        {{"etc/*"}, "/etc/passwd", false},
     };
     for (const ExcludeCase& c : cases) {
         EXPECT_EQ(ExclusionPatterns(c.patterns).excludes(c.path), c.excluded)
