@@ -1,5 +1,6 @@
 #include "cli/Program.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -298,7 +299,11 @@ int run(const std::vector<std::string>& arguments, std::int64_t startTime, Dicti
     if (mode == BodyMode::Test) {
         if (!options.quiet) silenced.restore();
         printTestResult(name, body);
-    } else {
+    } else if (members.everyEntry() || std::any_of(entries.begin(), entries.end(), [&](const EntryLine& entry) {
+                   return members.selects(entry.name);
+               })) {
+        // Members of which none is in the archive extracted nothing: no
+        // figures to tell.
         reader.file().seekEnd();
         printStatistics(true, body.total, reader.file().tell(), clockMilliseconds() - startTime);
     }
