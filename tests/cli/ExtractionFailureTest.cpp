@@ -205,7 +205,16 @@ TEST(ExtractionFailure, NamesArePrintedWithTheirControlBytesShown) {
 // the archive is extracted: every name is resolved from a descriptor one
 // component at a time, so nothing is ever written outside, and each entry
 // is either extracted below or reported.
-TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
+// What one extraction under the swaps gave: whether the swaps overlapped it
+// enough to test anything (some entries extracted, some refused).
+struct RaceOutcome {
+    int swaps = 0;
+    int extracted = 0;
+    bool skipped = false;
+};
+
+RaceOutcome extractWhileSwapping(int attempt) {
+    RaceOutcome outcome;
     TempDir root;
     const fs::path out = root.sub("out");
     const fs::path outside = root.sub("outside");
@@ -217,11 +226,13 @@ TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
     fs::create_directory(out / "d");
     fs::create_directory_symlink(outside, out / "l");
     // One system call swaps the two names, so "d" is always one of them.
-    if (::renameat2(AT_FDCWD, (out / "d").c_str(), AT_FDCWD, (out / "l").c_str(), RENAME_EXCHANGE) != 0)
-        GTEST_SKIP() << "no RENAME_EXCHANGE here: " << std::strerror(errno);
+    if (::renameat2(AT_FDCWD, (out / "d").c_str(), AT_FDCWD, (out / "l").c_str(), RENAME_EXCHANGE) != 0) {
+        outcome.skipped = true;
+        return outcome;
+    }
 
     std::atomic<bool> done{false};
-    int swaps = 0;
+    std::atomic<int> swaps{0};
     std::thread swapper([&] {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (!done && std::chrono::steady_clock::now() < end) {
@@ -233,17 +244,17 @@ TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
     RunResult r = runKorvo(out, {archive.string()});
     done = true;
     swapper.join();
+    outcome.swaps = swaps;
 
-    EXPECT_GE(swaps, 100) << "the swaps did not overlap the extraction";
-    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code;
-    EXPECT_TRUE(fs::is_empty(outside)) << "a file was written outside";
+    // Whatever the timing, these hold on every attempt.
+    EXPECT_TRUE(r.code == 0 || r.code == 1) << r.code << " (attempt " << attempt << ")";
+    EXPECT_TRUE(fs::is_empty(outside)) << "a file was written outside (attempt " << attempt << ")";
     // Whichever name the real directory has now, it holds what was extracted.
     const fs::path real = fs::is_symlink(out / "d") ? out / "l" : out / "d";
-    int extracted = 0;
     if (fs::exists(real / "sub"))
         for (const auto& entry : fs::directory_iterator(real / "sub")) {
             EXPECT_EQ(readFile(entry.path()), std::string(64, 'x')) << entry.path();
-            ++extracted;
+            ++outcome.extracted;
         }
     const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
     const auto extractedLines = [&] {
@@ -252,10 +263,25 @@ TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
             ++n;
         return n;
     }();
-    EXPECT_EQ(extracted, extractedLines);
-    EXPECT_EQ(lines(r.err), kEntries - extracted + 1) << "the notice, then one line for every entry not extracted";
-    EXPECT_GT(extracted, 0) << swaps << " swaps";
-    EXPECT_LT(extracted, kEntries) << swaps << " swaps";
+    EXPECT_EQ(outcome.extracted, extractedLines);
+    EXPECT_EQ(lines(r.err), kEntries - outcome.extracted + 1)
+        << "the notice, then one line for every entry not extracted";
+    if (outcome.swaps < 100 || outcome.extracted == 0 || outcome.extracted == kEntries) outcome.skipped = true;
+    return outcome;
+}
+
+TEST(ExtractionRace, ParentSwappedForALinkNeverLeadsOutside) {
+    // A loaded machine may run the swapper too seldom (or too often) for
+    // one extraction to meet both names: the attempt is then made again,
+    // its outcome still checked.
+    RaceOutcome outcome;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        outcome = extractWhileSwapping(attempt);
+        if (::testing::Test::HasFailure() || !outcome.skipped) return;
+    }
+    if (outcome.swaps == 0) GTEST_SKIP() << "no RENAME_EXCHANGE here";
+    ADD_FAILURE() << "in 4 attempts the swaps never overlapped an extraction: last " << outcome.swaps << " swaps, "
+                  << outcome.extracted << " entries extracted";
 }
 
 }  // namespace
