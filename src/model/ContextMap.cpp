@@ -124,16 +124,40 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
         bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
         return start + kFirstSlot + kSlotBytes * j;
     }
-#endif
+    // The slot to claim: of the five not used last, the one of lowest
+    // priority, the first of them on a tie. Lane j holds priority * 8 + j
+    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
+    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
+    const auto word = [bucket](int j) {
+        std::uint16_t v;
+        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
+        return static_cast<int>(v);
+    };
+    __m128i keys = _mm_cvtsi32_si128(word(0));
+    keys = _mm_insert_epi16(keys, word(1), 1);
+    keys = _mm_insert_epi16(keys, word(2), 2);
+    keys = _mm_insert_epi16(keys, word(3), 3);
+    keys = _mm_insert_epi16(keys, word(4), 4);
+    keys = _mm_insert_epi16(keys, word(5), 5);
+    keys = _mm_insert_epi16(keys, word(6), 6);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
+                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
+                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
+    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int candidate = _mm_cvtsi128_si32(keys) & 7;
+#else
     int candidate = 0;
     int lowest = 65535;
     for (int j = 0; j < 7; ++j) {
-#if !defined(__SSE2__)
         if (checksumAt(bucket, j) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
             return start + kFirstSlot + kSlotBytes * j;
         }
-#endif
         if (j == last || j == before) continue;
         int priority = bucket[kFirstSlot + kSlotBytes * j];
         if (priority < lowest) {
@@ -141,6 +165,7 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
             candidate = j;
         }
     }
+#endif
     bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
     setChecksum(bucket, candidate, q);
     std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
