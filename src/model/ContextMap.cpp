@@ -23,7 +23,7 @@ constexpr int kRunRecord = 3;
 // A run record's count once one byte has followed its context exactly once.
 constexpr int kFollowedOnce = 2;
 
-inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
+inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::uint32_t j) {
     std::uint16_t v;
     std::memcpy(&v, bucket + 2 * j, 2);
     return v;
@@ -109,7 +109,7 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     std::uint8_t* bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
-    const int last = recency & 15;
+    const std::uint32_t last = static_cast<std::uint32_t>(recency) & 15u;
     if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
     const int before = recency >> 4;
 #if defined(__SSE2__)
@@ -154,11 +154,11 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     int candidate = 0;
     int lowest = 65535;
     for (int j = 0; j < 7; ++j) {
-        if (checksumAt(bucket, j) == q) {
+        if (checksumAt(bucket, static_cast<std::uint32_t>(j)) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
             return start + kFirstSlot + kSlotBytes * j;
         }
-        if (j == last || j == before) continue;
+        if (static_cast<std::uint32_t>(j) == last || j == before) continue;
         int priority = bucket[kFirstSlot + kSlotBytes * j];
         if (priority < lowest) {
             lowest = priority;
