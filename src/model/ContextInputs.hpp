@@ -91,7 +91,7 @@ inline const ContextInputTables& contextInputTables() {
 
 #if defined(__SSE2__)
 
-inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, std::uint32_t s, int q) {
+inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, std::size_t s, int q) {
     const auto& k =
         *reinterpret_cast<const ContextInputTables::Kind*>(reinterpret_cast<const char*>(t.kinds) + t.kindOffset[s]);
     const __m128i pair = _mm_set1_epi32(static_cast<int>(t.logitPair[q]));
@@ -107,14 +107,14 @@ inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int run
 
 #else
 
-inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, std::uint32_t s, int q) {
+inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, std::size_t s, int q) {
     contextInputsScalar(in, runInput, static_cast<int>(s), q);
 }
 
 #endif
 
 inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
-    contextInputs(contextInputTables(), in, runInput, static_cast<std::uint32_t>(s), q);
+    contextInputs(contextInputTables(), in, runInput, static_cast<std::size_t>(s), q);
 }
 
 }  // namespace korvo

@@ -220,7 +220,7 @@ inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom
 // signs: ContextMap::runSigns of this bit, looked up rather than branched on
 // (whether the bits agree is the data's choice, often mispredicted).
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
-                        const ContextInputTables& tables, std::uint32_t s, int q) {
+                        const ContextInputTables& tables, std::size_t s, int q) {
     const int n = run[0];
     const int v = run[1];
     contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
@@ -228,10 +228,10 @@ inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::in
 
 // The StateMap of one context learns the bit y for the state it predicted
 // from last, then predicts from state s; target is (y << 16) + 128.
-inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::uint32_t s) {
+inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
     const int t = entries[context];
     entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
-    context = s;
+    context = static_cast<std::uint32_t>(s);
     return static_cast<int>(std::uint32_t{entries[s]} >> 4);
 }
 
@@ -274,7 +274,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
         }
         c.slot = slot;
-        const std::uint32_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
+        const std::size_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
         const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, q);
         if (kCount) seen += s != 0;
@@ -375,7 +375,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         }
         c.slot = slot;
 
-        const std::uint32_t s = slot != kNone ? table[slot] : 0u;
+        const std::size_t s = slot != kNone ? table[slot] : 0u;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
         if (kCount) seen += s != 0;
