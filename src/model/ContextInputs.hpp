@@ -45,7 +45,8 @@ inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
 // byte offset of each state's kind among them; the run input's magnitude for
 // each run count (about 16 * log2(n + 1), times 8 for an even count, a run
 // whose byte has always repeated, and times 4 for an odd one, broken once);
-// and logit(q) >> 2 for each q, as the 16 bits the vector form packs.
+// and for each q the pair the vector form multiplies, logit(q) >> 2 in the
+// low 16 bits and q >> 4 in the high 16.
 struct ContextInputTables {
     struct Kind {
         alignas(16) std::int16_t low[8];
@@ -55,7 +56,7 @@ struct ContextInputTables {
     Kind kinds[4];
     std::uint8_t kindOffset[256];
     std::int16_t runMagnitude[256];
-    std::uint16_t quarterLogit[4096];
+    std::uint32_t logitPair[4096];
     ContextInputTables() {
         for (int k = 0; k < 4; ++k) {
             const int z0 = k & 1;
@@ -77,7 +78,8 @@ struct ContextInputTables {
             kindOffset[s] = static_cast<std::uint8_t>(sizeof(Kind) * ((zeroCount(s) == 0) + 2 * (oneCount(s) == 0)));
         for (int n = 0; n < 256; ++n)
             runMagnitude[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
-        for (int q = 0; q < 4096; ++q) quarterLogit[q] = static_cast<std::uint16_t>(logit(q) >> 2);
+        for (int q = 0; q < 4096; ++q)
+            logitPair[q] = (static_cast<std::uint32_t>(q >> 4) << 16) | static_cast<std::uint16_t>(logit(q) >> 2);
     }
 };
 
@@ -89,11 +91,10 @@ inline const ContextInputTables& contextInputTables() {
 
 #if defined(__SSE2__)
 
-inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, int s, int q) {
+inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, std::size_t s, int q) {
     const auto& k =
         *reinterpret_cast<const ContextInputTables::Kind*>(reinterpret_cast<const char*>(t.kinds) + t.kindOffset[s]);
-    const std::uint32_t q8 = static_cast<std::uint32_t>(q) >> 4;
-    const __m128i pair = _mm_set1_epi32(static_cast<int>((q8 << 16) | t.quarterLogit[q]));
+    const __m128i pair = _mm_set1_epi32(static_cast<int>(t.logitPair[q]));
     const __m128i low = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.low)));
     const __m128i high = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.high)));
     __m128i v = _mm_add_epi16(_mm_packs_epi32(low, high),
@@ -106,14 +107,14 @@ inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int run
 
 #else
 
-inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, int s, int q) {
-    contextInputsScalar(in, runInput, s, q);
+inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, std::size_t s, int q) {
+    contextInputsScalar(in, runInput, static_cast<int>(s), q);
 }
 
 #endif
 
 inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
-    contextInputs(contextInputTables(), in, runInput, s, q);
+    contextInputs(contextInputTables(), in, runInput, static_cast<std::size_t>(s), q);
 }
 
 }  // namespace korvo

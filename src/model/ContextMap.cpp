@@ -23,7 +23,7 @@ constexpr int kRunRecord = 3;
 // A run record's count once one byte has followed its context exactly once.
 constexpr int kFollowedOnce = 2;
 
-inline std::uint16_t checksumAt(const std::uint8_t* bucket, int j) {
+inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::uint32_t j) {
     std::uint16_t v;
     std::memcpy(&v, bucket + 2 * j, 2);
     return v;
@@ -109,7 +109,7 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     std::uint8_t* bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const int recency = bucket[kRecency];
-    const int last = recency & 15;
+    const std::uint32_t last = static_cast<std::uint32_t>(recency) & 15u;
     if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
     const int before = recency >> 4;
 #if defined(__SSE2__)
@@ -124,23 +124,48 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
         bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
         return start + kFirstSlot + kSlotBytes * j;
     }
-#endif
+    // The slot to claim: of the five not used last, the one of lowest
+    // priority, the first of them on a tie. Lane j holds priority * 8 + j
+    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
+    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
+    const auto word = [bucket](int j) {
+        std::uint16_t v;
+        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
+        return static_cast<int>(v);
+    };
+    __m128i keys = _mm_cvtsi32_si128(word(0));
+    keys = _mm_insert_epi16(keys, word(1), 1);
+    keys = _mm_insert_epi16(keys, word(2), 2);
+    keys = _mm_insert_epi16(keys, word(3), 3);
+    keys = _mm_insert_epi16(keys, word(4), 4);
+    keys = _mm_insert_epi16(keys, word(5), 5);
+    keys = _mm_insert_epi16(keys, word(6), 6);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
+                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
+                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
+    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int candidate = _mm_cvtsi128_si32(keys) & 7;
+#else
     int candidate = 0;
     int lowest = 65535;
     for (int j = 0; j < 7; ++j) {
-#if !defined(__SSE2__)
-        if (checksumAt(bucket, j) == q) {
+        if (checksumAt(bucket, static_cast<std::uint32_t>(j)) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
             return start + kFirstSlot + kSlotBytes * j;
         }
-#endif
-        if (j == last || j == before) continue;
+        if (static_cast<std::uint32_t>(j) == last || j == before) continue;
         int priority = bucket[kFirstSlot + kSlotBytes * j];
         if (priority < lowest) {
             lowest = priority;
             candidate = j;
         }
     }
+#endif
     bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
     setChecksum(bucket, candidate, q);
     std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
@@ -195,7 +220,7 @@ inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom
 // signs: ContextMap::runSigns of this bit, looked up rather than branched on
 // (whether the bits agree is the data's choice, often mispredicted).
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
-                        const ContextInputTables& tables, int s, int q) {
+                        const ContextInputTables& tables, std::size_t s, int q) {
     const int n = run[0];
     const int v = run[1];
     contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
@@ -203,11 +228,11 @@ inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::in
 
 // The StateMap of one context learns the bit y for the state it predicted
 // from last, then predicts from state s; target is (y << 16) + 128.
-inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, int s) {
+inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
     const int t = entries[context];
     entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
     context = static_cast<std::uint32_t>(s);
-    return entries[s] >> 4;
+    return static_cast<int>(std::uint32_t{entries[s]} >> 4);
 }
 
 // The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
@@ -249,10 +274,10 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
         }
         c.slot = slot;
-        const int s = slot != ContextMap::kNone ? w.table[slot] : 0;
+        const std::size_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
         const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, q);
-        if (kCount) seen += s > 0;
+        if (kCount) seen += s != 0;
     }
     return seen;
 }
@@ -350,10 +375,10 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         }
         c.slot = slot;
 
-        const int s = slot != kNone ? table[slot] : 0;
+        const std::size_t s = slot != kNone ? table[slot] : 0u;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
-        if (kCount) seen += s > 0;
+        if (kCount) seen += s != 0;
     }
     return seen;
 }
