@@ -2,30 +2,14 @@
 
 #include <fnmatch.h>
 
+#include "platform/PlainPath.hpp"
+
 namespace korvo {
 
 namespace {
 
 bool matches(const std::string& pattern, const std::string& text) {
     return ::fnmatch(pattern.c_str(), text.c_str(), 0) == 0;
-}
-
-// `path` without its empty and "." components ("./src//a.o" is "src/a.o"),
-// a leading '/' kept: the same file however the name was spelt.
-std::string plainPath(const std::string& path) {
-    std::string plain = !path.empty() && path[0] == '/' ? "/" : "";
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string component = path.substr(start, end - start);
-        if (!component.empty() && component != ".") {
-            if (!plain.empty() && plain.back() != '/') plain += '/';
-            plain += component;
-        }
-        start = end + 1;
-    }
-    return plain;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "library/ArchiveWriter.hpp"
 
 #include <cerrno>
-#include <string_view>
 #include <unistd.h>
 
 #include "archive/ArchiveReporter.hpp"
@@ -12,6 +11,7 @@
 #include "library/MessageText.hpp"
 #include "platform/DirectoryHandle.hpp"
 #include "platform/InputFile.hpp"
+#include "platform/PlainPath.hpp"
 #include "platform/RunFailed.hpp"
 
 namespace korvo {
@@ -31,25 +31,8 @@ bool namesAFile(const std::string& stored) {
     const std::string leaf = stored.substr(stored.rfind('/') + 1);
     return !leaf.empty() && leaf != ".";
 }
-constexpr long kNanosecondsPerSecond = 1000000000;
 
-// The file `stored` extracts to: its components without the empty ones
-// and ".", so that "a//b" and "./a/b" are "a/b".
-std::string extractedAs(const std::string& stored) {
-    std::string path;
-    std::size_t begin = 0;
-    while (begin <= stored.size()) {
-        std::size_t end = stored.find('/', begin);
-        if (end == std::string::npos) end = stored.size();
-        const std::string_view component(stored.data() + begin, end - begin);
-        if (!component.empty() && component != ".") {
-            if (!path.empty()) path += '/';
-            path += component;
-        }
-        begin = end + 1;
-    }
-    return path;
-}
+constexpr long kNanosecondsPerSecond = 1000000000;
 
 }  // namespace
 
@@ -97,10 +80,10 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
         }
     }
     if (const char* why = unstorableReason(stored, size)) return {KORVO_ERROR_NAME, message::inputLeftOut(path, why)};
-    if (storedNames_.count(extractedAs(stored)))
+    if (storedNames_.count(plainPath(stored)))
         return {KORVO_ERROR_NAME, message::inputLeftOut(path, kNameAlreadyStored)};
     if (!fitsBesides(size)) return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
-    storedNames_.insert(extractedAs(stored));
+    storedNames_.insert(plainPath(stored));
     addedBytes_ += size;
     inputs_.given.push_back({path, std::move(stored), std::nullopt, std::nullopt});
     return {};
@@ -109,11 +92,11 @@ Refusal ArchiveWriter::addFile(const std::string& path, const std::string* store
 Refusal ArchiveWriter::addMemory(const std::string& storedName, const void* data, std::size_t size) {
     const char* why = storedNameFor(storedName).shortened || !namesAFile(storedName) ? kNameNotStorable
                                                            : unstorableReason(storedName, static_cast<std::int64_t>(size));
-    if (!why && storedNames_.count(extractedAs(storedName))) why = kNameAlreadyStored;
+    if (!why && storedNames_.count(plainPath(storedName))) why = kNameAlreadyStored;
     if (why) return {KORVO_ERROR_NAME, message::inputLeftOut(storedName, why)};
     if (size > static_cast<std::size_t>(INT32_MAX) || !fitsBesides(static_cast<std::int64_t>(size)))
         return {KORVO_ERROR_ARGUMENT, message::sizesTooLarge()};
-    storedNames_.insert(extractedAs(storedName));
+    storedNames_.insert(plainPath(storedName));
     addedBytes_ += static_cast<std::int64_t>(size);
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     inputs_.given.push_back({storedName, storedName, std::span<const std::uint8_t>(bytes, size), std::nullopt});

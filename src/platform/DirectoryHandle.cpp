@@ -14,26 +14,13 @@
 
 #include "platform/TemporaryName.hpp"
 #include "platform/CreatedDirectories.hpp"
+#include "platform/PlainPath.hpp"
 
 namespace korvo {
 
 namespace {
 
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-
-// The components of a relative name, without empty and "." ones.
-std::vector<std::string> componentsOf(const std::string& name) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        std::string part = name.substr(start, end - start);
-        if (!part.empty() && part != ".") parts.push_back(std::move(part));
-        start = end + 1;
-    }
-    return parts;
-}
 
 // Why opening `component` of `dirfd` as a directory, or as a file without
 // following links, failed.
@@ -107,7 +94,7 @@ DirectoryHandle DirectoryHandle::open(const std::string& path) {
 PathStatus DirectoryHandle::openParent(const std::string& name, bool createMissing, DirectoryHandle& parent,
                                        std::string& leaf, CreatedDirectories* made) const {
     if (const PathStatus status = resolvable(name); status != PathStatus::Ok) return status;
-    std::vector<std::string> parts = componentsOf(name);
+    std::vector<std::string> parts = pathComponents(name);
     if (parts.empty() || name.back() == '/') return PathStatus::NotRegular;
     leaf = parts.back();
     parts.pop_back();
