@@ -14,10 +14,15 @@ bool matches(const std::string& pattern, const std::string& text) {
 
 }  // namespace
 
+ExclusionPatterns::ExclusionPatterns(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {
+    for (const std::string& pattern : patterns_) plainPatterns_.push_back(plainPath(pattern));
+}
+
 bool ExclusionPatterns::excludes(const std::string& storedPath) const {
     const std::string plain = plainPath(storedPath);
-    for (const std::string& pattern : patterns_) {
-        if (matches(pattern, storedPath) || matches(plainPath(pattern), plain)) return true;
+    for (std::size_t i = 0; i < patterns_.size(); ++i) {
+        const std::string& pattern = patterns_[i];
+        if (matches(pattern, storedPath) || matches(plainPatterns_[i], plain)) return true;
         std::size_t start = 0;
         while (start <= storedPath.size()) {
             std::size_t end = storedPath.find('/', start);

@@ -15,7 +15,7 @@ namespace korvo {
 class ExclusionPatterns {
 public:
     ExclusionPatterns() = default;
-    explicit ExclusionPatterns(std::vector<std::string> patterns) : patterns_(std::move(patterns)) {}
+    explicit ExclusionPatterns(std::vector<std::string> patterns);
 
     // True when a pattern matches `storedPath` whole or one of its
     // components.
@@ -23,6 +23,7 @@ public:
 
 private:
     std::vector<std::string> patterns_;
+    std::vector<std::string> plainPatterns_;  // each pattern however it was spelt
 };
 
 }  // namespace korvo
