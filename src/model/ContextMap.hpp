@@ -126,6 +126,8 @@ private:
     int mixWith(Mixer& mixer);
     template <bool kPooled, bool kByteStart, bool kCount>
     int mixAtLookup(Mixer& mixer);
+    template <bool kPooled, bool kCount>
+    int mixAtByteStart(Mixer& mixer);
     template <bool kCount>
     int mixInsideSlots(Mixer& mixer);
 
