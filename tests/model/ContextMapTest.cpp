@@ -289,6 +289,19 @@ TEST(ContextMap, StateInputsOfTheEmptyState) {
     EXPECT_EQ(in[5], q8 - (255 - q8));
 }
 
+TEST(ContextMap, ContextsRegisteredTogetherEqualContextsRegisteredOneByOne) {
+    CodingState state;
+    ContextMap together(state, 64 * 64, 9);
+    ContextMap single(state, 64 * 64, 9);
+    const std::uint32_t h[9] = {0, 1, 0xFFFFFFFFu, 77, 77, 0x12345678u, 5, 0x80000000u, 9};
+    together.setContext(h[0]);
+    together.setContext(h[1]);
+    together.setContexts(h + 2, 7);
+    for (std::uint32_t v : h) single.setContext(v);
+    ASSERT_EQ(together.setCount(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(together.contextHash(i), single.contextHash(i)) << i;
+}
+
 TEST(ContextMap, FinaliseMixesTheIndexIn) {
     const std::uint32_t v = 77u * 987654323u + 3u;
     EXPECT_EQ(ContextMap::finalise(77, 3), ((v << 16) | (v >> 16)) * 123456791u + 3u);
