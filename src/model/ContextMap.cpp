@@ -182,7 +182,7 @@ int ContextMap::mixWith(Mixer& mixer) {
         if (p == 0) {
             seen = pool_ ? mixAtByteStart<true, kCount>(mixer) : mixAtByteStart<false, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, false, kCount>(mixer) : mixAtLookup<false, false, kCount>(mixer);
+            seen = pool_ ? mixAtLookup<true, kCount>(mixer) : mixAtLookup<false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
@@ -345,11 +345,9 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     return walkInsideSlots<true, false, kCount>(walk, state_.random);
 }
 
-// Bits 0, 2 and 5: every context looks up the slot of its next bit group;
-// at bit 0 a context seen once before spells its one follower into the slots
-// of bits 5-0, and the run record of the previous byte's context learns the
-// byte just completed.
-template <bool kPooled, bool kByteStart, bool kCount>
+// Bits 2 and 5: every context followed by a byte before looks up the slot
+// of its next bit group.
+template <bool kPooled, bool kCount>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
@@ -364,7 +362,6 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
     const int target = (y << 16) + 128;
-    const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
@@ -372,41 +369,12 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         std::uint32_t slot = c.slot;
         if (slot != kNone) updateState(table + slot, next, random);
 
-        if (!kByteStart && table[c.run] == 0) {
+        if (table[c.run] == 0) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
             slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
-            if (kByteStart) {
-                std::uint8_t* fresh = table + slot;
-                if (fresh[kRunRecord] == kFollowedOnce) {
-                    // The context has been followed by one byte exactly once:
-                    // spell that byte into its slots for bits 5-3 and 2-0.
-                    const int b = fresh[kRunRecord + 1] + 256;
-                    std::uint8_t* a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 6), h >> 16);
-                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
-                    a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
-                    a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 3), h >> 16);
-                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
-                    a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
-                    a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
-                    fresh[kSlotBytes - 1] = 0;
-                }
-                // The run record of the previous byte's context.
-                std::uint8_t* run = table + c.run;
-                if (run[0] == 0) {
-                    run[0] = kFollowedOnce;
-                    run[1] = static_cast<std::uint8_t>(c1);
-                } else if (run[1] != c1) {
-                    run[0] = 1;
-                    run[1] = static_cast<std::uint8_t>(c1);
-                } else if (run[0] < 254) {
-                    run[0] = static_cast<std::uint8_t>(run[0] + 2);
-                }
-                c.run = slot + kRunRecord;
-            }
         }
         c.slot = slot;
 

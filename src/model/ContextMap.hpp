@@ -132,11 +132,12 @@ private:
     std::uint32_t bucketMask_;
     int contexts_;
     ModelArray<Tracked> perContext_;
-    // The bits of the coming byte that look a slot up (0, 2 and 5) and the
-    // others, which step inside the slots found.
+    // The bits of the coming byte that look a slot up (2 and 5; bit 0, which
+    // also spells and keeps the run records, apart) and the others, which
+    // step inside the slots found.
     template <bool kCount>
     int mixWith(Mixer& mixer);
-    template <bool kPooled, bool kByteStart, bool kCount>
+    template <bool kPooled, bool kCount>
     int mixAtLookup(Mixer& mixer);
     template <bool kPooled, bool kCount>
     int mixAtByteStart(Mixer& mixer);
