@@ -307,6 +307,15 @@ constexpr auto kSpelledGroups = [] {
     return g;
 }();
 
+// The run input's signs at bit 0 (runSigns(0, 1)): every byte agrees with
+// no bits, its top bit predicted. A constant table, so that the loop holds
+// no pointer to it.
+constexpr auto kByteStartSigns = [] {
+    std::array<std::int8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = static_cast<std::int8_t>(v >= 128 ? 1 : -1);
+    return t;
+}();
+
 inline void spellGroup(std::uint8_t* a, std::uint32_t t) {
     const SpelledGroup& e = kSpelledGroups[t];
     std::uint64_t w, keep, value;
@@ -398,12 +407,11 @@ int ContextMap::mixAtByteStart(Mixer& mixer) {
     Tracked* const tracked = perContext_.data();
     std::uint16_t* const entries = stateMapEntries_.data();
     const ContextInputTables& inputTables = *inputTables_;
-    const std::int8_t* const signs = runSignsIn(runSignTable_, 0, 1);
     LaggedRandom& random = state_.random;
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
     const int target = (y << 16) + 128;
-    const auto c1 = static_cast<std::uint8_t>(state_.byteBack(1));
+    const auto c1 = static_cast<std::uint8_t>(state_.lastBytes);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
@@ -438,7 +446,7 @@ int ContextMap::mixAtByteStart(Mixer& mixer) {
 
         const std::size_t s = fresh[0];
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
-        writeInputs(in, fresh + kRunRecord, signs, inputTables, s, q);
+        writeInputs(in, fresh + kRunRecord, kByteStartSigns.data(), inputTables, s, q);
         if (kCount) seen += s != 0;
     }
     return seen;
