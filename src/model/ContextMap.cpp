@@ -1,5 +1,6 @@
 #include "model/ContextMap.hpp"
 
+#include <array>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -179,9 +180,9 @@ int ContextMap::mixWith(Mixer& mixer) {
     int seen;
     if (p == 0 || p == 2 || p == 5) {
         if (p == 0) {
-            seen = pool_ ? mixAtLookup<true, true, kCount>(mixer) : mixAtLookup<false, true, kCount>(mixer);
+            seen = pool_ ? mixAtByteStart<true, kCount>(mixer) : mixAtByteStart<false, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, false, kCount>(mixer) : mixAtLookup<false, false, kCount>(mixer);
+            seen = pool_ ? mixAtLookup<true, kCount>(mixer) : mixAtLookup<false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
@@ -282,6 +283,49 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     return seen;
 }
 
+// What spelling a group of three bits t (its first bit the highest) writes
+// into the group's slot a: a[0] = 1 + t2, a[1 + t2] = 1 + t1 and
+// a[3 + (t >> 1)] = 1 + t0, the other bytes kept. As eight bytes from a - 1
+// (within the bucket for every slot: the byte before slot 0 is the recency
+// byte), one mask and one or per group.
+struct SpelledGroup {
+    std::uint8_t keep[8];
+    std::uint8_t value[8];
+};
+constexpr auto kSpelledGroups = [] {
+    std::array<SpelledGroup, 8> g{};
+    for (int t = 0; t < 8; ++t) {
+        SpelledGroup& e = g[static_cast<std::size_t>(t)];
+        for (int k = 0; k < 8; ++k) e.keep[k] = 0xFF;
+        const int at[3] = {0, 1 + (t >> 2), 3 + (t >> 1)};
+        const int bit[3] = {(t >> 2) & 1, (t >> 1) & 1, t & 1};
+        for (int j = 0; j < 3; ++j) {
+            e.keep[1 + at[j]] = 0;
+            e.value[1 + at[j]] = static_cast<std::uint8_t>(1 + bit[j]);
+        }
+    }
+    return g;
+}();
+
+// The run input's signs at bit 0 (runSigns(0, 1)): every byte agrees with
+// no bits, its top bit predicted. A constant table, so that the loop holds
+// no pointer to it.
+constexpr auto kByteStartSigns = [] {
+    std::array<std::int8_t, 256> t{};
+    for (int v = 0; v < 256; ++v) t[static_cast<std::size_t>(v)] = static_cast<std::int8_t>(v >= 128 ? 1 : -1);
+    return t;
+}();
+
+inline void spellGroup(std::uint8_t* a, std::uint32_t t) {
+    const SpelledGroup& e = kSpelledGroups[t];
+    std::uint64_t w, keep, value;
+    std::memcpy(&w, a - 1, 8);
+    std::memcpy(&keep, e.keep, 8);
+    std::memcpy(&value, e.value, 8);
+    w = (w & keep) | value;
+    std::memcpy(a - 1, &w, 8);
+}
+
 }  // namespace
 
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
@@ -310,11 +354,9 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     return walkInsideSlots<true, false, kCount>(walk, state_.random);
 }
 
-// Bits 0, 2 and 5: every context looks up the slot of its next bit group;
-// at bit 0 a context seen once before spells its one follower into the slots
-// of bits 5-0, and the run record of the previous byte's context learns the
-// byte just completed.
-template <bool kPooled, bool kByteStart, bool kCount>
+// Bits 2 and 5: every context followed by a byte before looks up the slot
+// of its next bit group.
+template <bool kPooled, bool kCount>
 int ContextMap::mixAtLookup(Mixer& mixer) {
     const int y = state_.lastBit;
     const int c0 = state_.partialByte;
@@ -329,7 +371,6 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
     const int target = (y << 16) + 128;
-    const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
     for (int i = 0; i < count; ++i, in += kInputsPerContext) {
@@ -337,47 +378,75 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         std::uint32_t slot = c.slot;
         if (slot != kNone) updateState(table + slot, next, random);
 
-        if (!kByteStart && table[c.run] == 0) {
+        if (table[c.run] == 0) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
             slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
-            if (kByteStart) {
-                std::uint8_t* fresh = table + slot;
-                if (fresh[kRunRecord] == kFollowedOnce) {
-                    // The context has been followed by one byte exactly once:
-                    // spell that byte into its slots for bits 5-3 and 2-0.
-                    const int b = fresh[kRunRecord + 1] + 256;
-                    std::uint8_t* a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 6), h >> 16);
-                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 5) & 1));
-                    a[1 + ((b >> 5) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 4) & 1));
-                    a[3 + ((b >> 4) & 3)] = static_cast<std::uint8_t>(1 + ((b >> 3) & 1));
-                    a = table + lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(b >> 3), h >> 16);
-                    a[0] = static_cast<std::uint8_t>(1 + ((b >> 2) & 1));
-                    a[1 + ((b >> 2) & 1)] = static_cast<std::uint8_t>(1 + ((b >> 1) & 1));
-                    a[3 + ((b >> 1) & 3)] = static_cast<std::uint8_t>(1 + (b & 1));
-                    fresh[kSlotBytes - 1] = 0;
-                }
-                // The run record of the previous byte's context.
-                std::uint8_t* run = table + c.run;
-                if (run[0] == 0) {
-                    run[0] = kFollowedOnce;
-                    run[1] = static_cast<std::uint8_t>(c1);
-                } else if (run[1] != c1) {
-                    run[0] = 1;
-                    run[1] = static_cast<std::uint8_t>(c1);
-                } else if (run[0] < 254) {
-                    run[0] = static_cast<std::uint8_t>(run[0] + 2);
-                }
-                c.run = slot + kRunRecord;
-            }
         }
         c.slot = slot;
 
         const std::size_t s = slot != kNone ? table[slot] : 0u;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
+        if (kCount) seen += s != 0;
+    }
+    return seen;
+}
+
+// Bit 0: every context looks up the slot of bits 7-6 (partial byte 1); a
+// context followed by one byte exactly once before spells that byte into the
+// slots of bits 5-0, and the run record of the previous byte's context
+// learns the byte just completed. The slot found is never kNone.
+template <bool kPooled, bool kCount>
+int ContextMap::mixAtByteStart(Mixer& mixer) {
+    const int y = state_.lastBit;
+    std::uint8_t* const table = table_;
+    const std::uint32_t bucketMask = bucketMask_;
+    Tracked* const tracked = perContext_.data();
+    std::uint16_t* const entries = stateMapEntries_.data();
+    const ContextInputTables& inputTables = *inputTables_;
+    LaggedRandom& random = state_.random;
+    const int count = setCount_;
+    const std::uint8_t* const next = nextStates(y);
+    const int target = (y << 16) + 128;
+    const auto c1 = static_cast<std::uint8_t>(state_.lastBytes);
+    std::int16_t* in = mixer.nextInputs();
+    int seen = 0;
+    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
+        Tracked& c = tracked[i];
+        if (c.slot != kNone) updateState(table + c.slot, next, random);
+
+        const std::uint32_t h = c.hash;
+        const std::uint32_t slot = lookupIn<kPooled>(table, bucketMask, h + 1u, h >> 16);
+        std::uint8_t* const fresh = table + slot;
+        if (fresh[kRunRecord] == kFollowedOnce) {
+            // The context has been followed by one byte exactly once: spell
+            // that byte into its slots for bits 5-3 and 2-0.
+            const std::uint32_t b = fresh[kRunRecord + 1] + 256u;
+            spellGroup(table + lookupIn<kPooled>(table, bucketMask, h + (b >> 6), h >> 16), (b >> 3) & 7u);
+            spellGroup(table + lookupIn<kPooled>(table, bucketMask, h + (b >> 3), h >> 16), b & 7u);
+            fresh[kSlotBytes - 1] = 0;
+        }
+        // The run record of the previous byte's context.
+        std::uint8_t* const run = table + c.run;
+        if (run[0] == 0) {
+            run[0] = kFollowedOnce;
+            run[1] = c1;
+        } else if (run[1] != c1) {
+            run[0] = 1;
+            run[1] = c1;
+        } else if (run[0] < 254) {
+            run[0] = static_cast<std::uint8_t>(run[0] + 2);
+        }
+        c.base = slot;
+        c.run = slot + kRunRecord;
+        c.slot = slot;
+
+        const std::size_t s = fresh[0];
+        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
+        writeInputs(in, fresh + kRunRecord, kByteStartSigns.data(), inputTables, s, q);
         if (kCount) seen += s != 0;
     }
     return seen;

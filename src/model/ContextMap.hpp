@@ -50,6 +50,18 @@ public:
         prefetchBucket(f + 1u);
         setCount_ = i + 1;
     }
+    // The same for n contexts at once, h[0] first.
+    void setContexts(const std::uint32_t* h, int n) {
+        const int first = setCount_;
+        Tracked* const tracked = perContext_.data();
+        for (int k = 0; k < n; ++k) {
+            const auto i = static_cast<std::uint32_t>(first + k);
+            const std::uint32_t f = finalise(h[k], i);
+            tracked[i].hash = f;
+            prefetchBucket(f + 1u);
+        }
+        setCount_ = first + n;
+    }
     // Once per bit: adds 6 inputs per registered context; returns the number
     // of contexts whose current state is not empty.
     int mix(Mixer& mixer);
@@ -120,12 +132,15 @@ private:
     std::uint32_t bucketMask_;
     int contexts_;
     ModelArray<Tracked> perContext_;
-    // The bits of the coming byte that look a slot up (0, 2 and 5) and the
-    // others, which step inside the slots found.
+    // The bits of the coming byte that look a slot up (2 and 5; bit 0, which
+    // also spells and keeps the run records, apart) and the others, which
+    // step inside the slots found.
     template <bool kCount>
     int mixWith(Mixer& mixer);
-    template <bool kPooled, bool kByteStart, bool kCount>
+    template <bool kPooled, bool kCount>
     int mixAtLookup(Mixer& mixer);
+    template <bool kPooled, bool kCount>
+    int mixAtByteStart(Mixer& mixer);
     template <bool kCount>
     int mixInsideSlots(Mixer& mixer);
 

@@ -16,9 +16,10 @@ std::int64_t IndirectModel::bookedBytes(int level) {
 
 void IndirectModel::setContexts() {
     CodingState& s = state_;
-    const auto b1 = static_cast<std::uint32_t>(s.byteBack(1));
-    const auto b2 = static_cast<std::uint32_t>(s.byteBack(2));
-    const auto b3 = static_cast<std::uint32_t>(s.byteBack(3));
+    const std::uint32_t last = s.lastBytes;
+    const std::uint32_t b1 = last & 0xFFu;
+    const std::uint32_t b2 = (last >> 8) & 0xFFu;
+    const std::uint32_t b3 = (last >> 16) & 0xFFu;
     follow1_[b2] = (follow1_[b2] << 8) | b1;
     std::uint16_t& pair = follow2_[(b3 << 8) | b2];
     pair = static_cast<std::uint16_t>(((pair & 0xFFu) << 8) | b1);

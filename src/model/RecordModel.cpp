@@ -27,8 +27,8 @@ std::int64_t RecordModel::bookedBytes(int level) {
 
 void RecordModel::setContexts() {
     CodingState& s = state_;
-    const int b = s.byteBack(1);
     const std::uint32_t w = s.lastBytes & 0xFFFFu;
+    const auto b = static_cast<int>(w & 0xFFu);
     const auto pos = static_cast<std::uint32_t>(s.position);
     const std::int32_t p1 = lastPos1_[b];
     const std::int32_t p2 = lastPos2_[b];
@@ -77,7 +77,7 @@ void RecordModel::setContexts() {
 
     std::uint32_t* c = contexts_;
     c[0] = (ub << 8) | static_cast<std::uint32_t>(std::min<std::int32_t>(255, d));
-    c[1] = (ub << 17) | (back(2) << 9) | (t >> 2);
+    c[1] = (ub << 17) | ((w >> 8) << 9) | (t >> 2);
     c[2] = (ub << 8) | back(r);
     c[3] = (((back(2 * r) << 8) | back(r)) << 10) | r;
     c[4] = (((k << 8) | back(r)) << 10) | r;

@@ -15,9 +15,11 @@ std::int64_t SparseModel::bookedBytes(int level) {
 
 void SparseModel::setContexts() {
     CodingState& s = state_;
+    // Bytes 1-4 back from the last four bytes in a word, 5-8 from the history.
     const std::uint32_t last = s.lastBytes;
     std::uint32_t b[9];
-    for (std::uint32_t k = 1; k <= 8; ++k) b[k] = static_cast<std::uint32_t>(s.byteBack(k));
+    for (std::uint32_t k = 1; k <= 4; ++k) b[k] = (last >> (8 * (k - 1))) & 0xFFu;
+    for (std::uint32_t k = 5; k <= 8; ++k) b[k] = static_cast<std::uint32_t>(s.byteBack(k));
     std::uint32_t* c = contexts_;
     c[0] = last & 0x00FF00FFu;
     c[1] = last & 0xFF0000FFu;

@@ -14,7 +14,8 @@ std::int64_t WordModel::bookedBytes(int level) {
 
 void WordModel::setContexts() {
     CodingState& s = state_;
-    const auto b = static_cast<std::uint32_t>(s.byteBack(1));
+    const std::uint32_t last = s.lastBytes;  // bytes 1-4 back, the newest low
+    const std::uint32_t b = last & 0xFFu;
     std::uint32_t a = b;
     if (a >= 'A' && a <= 'Z') a += 32;
     std::uint32_t* w = words_;
@@ -55,9 +56,12 @@ void WordModel::setContexts() {
         c[8] = h + w[3];
         c[9] = h + w[4];
     } else {
-        c[7] = (back(4) << 8) | back(3);
-        c[8] = (back(5) << 16) | (back(3) << 8) | b;
-        c[9] = (back(6) << 16) | (back(4) << 8) | back(2);
+        const std::uint32_t b2 = (last >> 8) & 0xFFu;
+        const std::uint32_t b3 = (last >> 16) & 0xFFu;
+        const std::uint32_t b4 = last >> 24;
+        c[7] = (b4 << 8) | b3;
+        c[8] = (back(5) << 16) | (b3 << 8) | b;
+        c[9] = (back(6) << 16) | (b4 << 8) | b2;
     }
     // Until the first line end of the run (previousNewline leaves -3
     // there), transformed text uses word pairs where other data uses the

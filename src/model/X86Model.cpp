@@ -1,12 +1,23 @@
 #include "model/LevelTable.hpp"
 #include "model/X86Model.hpp"
 
+#include <array>
+
 namespace korvo {
 
 namespace {
 constexpr int kEscape = 0x0F;         // two-byte opcode escape
 constexpr int kOperandSize = 0x66;    // operand-size prefix
 constexpr int kAddressSize = 0x67;    // address-size prefix
+// The prefix code of a byte before a presumed opcode: escape 1, operand
+// size 2, address size 3, any other byte 0.
+constexpr auto kPrefixCodes = [] {
+    std::array<std::uint8_t, 256> t{};
+    t[kEscape] = 1;
+    t[kOperandSize] = 2;
+    t[kAddressSize] = 3;
+    return t;
+}();
 }  // namespace
 
 X86Model::X86Model(CodingState& state)
@@ -29,9 +40,24 @@ std::uint32_t X86Model::instructionContext(const CodingState& s, int i, std::uin
 }
 
 void X86Model::setContexts() {
-    CodingState& s = state_;
-    const auto last = static_cast<std::uint32_t>(s.byteBack(1));
-    for (int i = 0; i < kContexts; ++i) x86Map_.setContext(instructionContext(s, i, i > 4 ? last : 0u));
+    // instructionContext for every i, each of the bytes 1 to kContexts + 2
+    // back read once and its prefix code (escape 1, operand size 2,
+    // address size 3) found once.
+    const CodingState& s = state_;
+    std::uint32_t back[kContexts + 3];
+    std::uint32_t prefix[kContexts + 3];
+    for (int k = 1; k <= kContexts + 2; ++k) {
+        const auto v = static_cast<std::uint8_t>(s.byteBack(static_cast<std::uint32_t>(k)));
+        back[k] = v;
+        prefix[k] = kPrefixCodes[v];
+    }
+    const std::uint32_t last = back[1] << 20;
+    std::uint32_t contexts[kContexts];
+    for (int i = 0; i < kContexts; ++i) {
+        const std::uint32_t modrm = i > 0 ? back[i] & 0xC7u : 0u;
+        contexts[i] = prefix[i + 2] + 4u * prefix[i + 3] + (back[i + 1] << 4) + (modrm << 12) + (i > 4 ? last : 0u);
+    }
+    x86Map_.setContexts(contexts, kContexts);
 }
 
 }  // namespace korvo

@@ -181,6 +181,49 @@ TEST(ContextMap, RecurringContextSpellsItsByteIntoTheSlotsOfBits5To0) {
     EXPECT_EQ(c.map.table()[c.map.slotBase(0) + 6], 0);
 }
 
+// Spelling into slots that exist already (another byte's states in them):
+// only the three bytes of each group's path change, whatever the group's
+// bits and wherever the slot lies in its bucket (first, after the recency
+// byte, or last, before the bucket's end).
+TEST(ContextMap, SpellingWritesOnlyTheBytesOfTheSpelledPath) {
+    for (int slotIndex : {0, 6}) {
+        for (int value = 0; value < 64; ++value) {
+            OneContext c;
+            const std::uint32_t h = ContextMap::finalise(1000, 0);
+            c.byte(1000, value);
+            c.byte(2000, 0xFF);
+            const int b = value + 256;
+            const std::uint32_t mask = c.map.bucketCount() - 1;
+            const std::uint32_t groups[2] = {(h + static_cast<std::uint32_t>(b >> 6)) & mask,
+                                             (h + static_cast<std::uint32_t>(b >> 3)) & mask};
+            for (std::uint32_t g : groups) {
+                std::uint8_t* bucket = bucketBytes(c.map, g);
+                for (int k = 0; k < 64; ++k) bucket[k] = static_cast<std::uint8_t>(0x80 + k);
+                setChecksum(bucket, slotIndex, static_cast<std::uint16_t>(h >> 16));
+                bucket[14] = static_cast<std::uint8_t>(0x10 * (slotIndex == 0 ? 1 : 0) + slotIndex);
+            }
+            c.begin(1000);
+            const int bits[2] = {(value >> 3) & 7, value & 7};
+            for (int group = 0; group < 2; ++group) {
+                const std::uint8_t* bucket = bucketBytes(c.map, groups[group]);
+                const int t = bits[group];
+                int expected[64];
+                for (int k = 0; k < 64; ++k) expected[k] = 0x80 + k;
+                expected[2 * slotIndex] = static_cast<int>((h >> 16) & 0xFF);
+                expected[2 * slotIndex + 1] = static_cast<int>((h >> 24) & 0xFF);
+                expected[14] = 0x10 * (slotIndex == 0 ? 1 : 0) + slotIndex;
+                const int at = 15 + 7 * slotIndex;
+                expected[at] = 1 + (t >> 2);
+                expected[at + 1 + (t >> 2)] = 1 + ((t >> 1) & 1);
+                expected[at + 3 + (t >> 1)] = 1 + (t & 1);
+                for (int k = 0; k < 64; ++k)
+                    ASSERT_EQ(bucket[k], expected[k])
+                        << "slot " << slotIndex << ", byte " << value << ", group " << group << ", offset " << k;
+            }
+        }
+    }
+}
+
 TEST(ContextMap, RecurringContextUsesItsSpelledSlots) {
     OneContext c;
     c.byte(1000, 0xB6);
@@ -244,6 +287,19 @@ TEST(ContextMap, StateInputsOfTheEmptyState) {
     EXPECT_EQ(in[3], 0) << "no zeros and no ones seen: z0 - z1 = 0";
     EXPECT_EQ(in[4], q8 - (255 - q8));
     EXPECT_EQ(in[5], q8 - (255 - q8));
+}
+
+TEST(ContextMap, ContextsRegisteredTogetherEqualContextsRegisteredOneByOne) {
+    CodingState state;
+    ContextMap together(state, 64 * 64, 9);
+    ContextMap single(state, 64 * 64, 9);
+    const std::uint32_t h[9] = {0, 1, 0xFFFFFFFFu, 77, 77, 0x12345678u, 5, 0x80000000u, 9};
+    together.setContext(h[0]);
+    together.setContext(h[1]);
+    together.setContexts(h + 2, 7);
+    for (std::uint32_t v : h) single.setContext(v);
+    ASSERT_EQ(together.setCount(), 9);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(together.contextHash(i), single.contextHash(i)) << i;
 }
 
 TEST(ContextMap, FinaliseMixesTheIndexIn) {

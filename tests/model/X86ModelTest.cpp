@@ -54,6 +54,23 @@ TEST(X86Model, RegistersTwelveOffsetsLaterOnesWithTheLastByte) {
     }
 }
 
+// Prefix bytes (escape, operand size, address size) at every offset of the
+// twelve: each registered context is the instruction context of its offset.
+TEST(X86Model, RegisteredContextsWithPrefixesAtEveryOffset) {
+    const std::uint8_t prefixes[3] = {0x0F, 0x66, 0x67};
+    for (int at = 0; at < 16; ++at) {
+        Driver d;
+        for (int k = 0; k < 16; ++k) d.byte(k == at ? prefixes[at % 3] : k == at + 1 ? prefixes[(at + 1) % 3] : 0x8B);
+        const ContextMap& map = d.model->map();
+        ASSERT_EQ(map.setCount(), 12);
+        const auto last = static_cast<std::uint32_t>(d.state.byteBack(1));
+        for (int i = 0; i < 12; ++i)
+            EXPECT_EQ(map.contextHash(i), ContextMap::finalise(X86Model::instructionContext(d.state, i, i > 4 ? last : 0u),
+                                                               static_cast<std::uint32_t>(i)))
+                << "prefix at byte " << at << ", offset " << i;
+    }
+}
+
 TEST(X86Model, AddsTwelveContexts) {
     Driver d;
     d.byte(0x90);
