@@ -23,12 +23,12 @@ constexpr int kRunRecord = 3;
 // A run record's count once one byte has followed its context exactly once.
 constexpr int kFollowedOnce = 2;
 
-inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::uint32_t j) {
+inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::size_t j) {
     std::uint16_t v;
     std::memcpy(&v, bucket + 2 * j, 2);
     return v;
 }
-inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
+inline void setChecksum(std::uint8_t* bucket, std::size_t j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 
 // The sign of a run input, for each bit position p and each run byte v: 0
 // unless the p bits coded so far equal v's top bits, then +1 if v's next bit
@@ -50,6 +50,72 @@ const std::int8_t* runSignTable() {
         }
     } table;
     return &table.values[0][0];
+}
+
+// The rest of a lookup whose slot used last holds another checksum: a slot
+// found by its checksum becomes the one used last, else a slot is claimed.
+__attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t* const bucket, const std::uint32_t start,
+                                                                   const std::uint16_t q, const std::uint32_t recency,
+                                                                   const std::size_t last) {
+    const std::uint32_t before = recency >> 4;
+#if defined(__SSE2__)
+    // The first slot whose checksum is q, all seven compared at once (the
+    // 16 bytes loaded end with the recency byte and a priority, masked off).
+    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
+    const unsigned hits = static_cast<unsigned>(
+                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
+                          0x3FFFu;
+    if (hits != 0) {
+        const std::uint32_t j = static_cast<std::uint32_t>(__builtin_ctz(hits)) >> 1;
+        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
+        return start + kFirstSlot + kSlotBytes * j;
+    }
+    // The slot to claim: of the five not used last, the one of lowest
+    // priority, the first of them on a tie. Lane j holds priority * 8 + j
+    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
+    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
+    const auto word = [bucket](int j) {
+        std::uint16_t v;
+        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
+        return static_cast<int>(v);
+    };
+    __m128i keys = _mm_cvtsi32_si128(word(0));
+    keys = _mm_insert_epi16(keys, word(1), 1);
+    keys = _mm_insert_epi16(keys, word(2), 2);
+    keys = _mm_insert_epi16(keys, word(3), 3);
+    keys = _mm_insert_epi16(keys, word(4), 4);
+    keys = _mm_insert_epi16(keys, word(5), 5);
+    keys = _mm_insert_epi16(keys, word(6), 6);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
+                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
+                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
+    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    const std::uint32_t candidate = static_cast<std::uint32_t>(_mm_cvtsi128_si32(keys)) & 7u;
+#else
+    std::uint32_t candidate = 0;
+    int lowest = 65535;
+    for (std::uint32_t j = 0; j < 7; ++j) {
+        if (checksumAt(bucket, j) == q) {
+            bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
+            return start + kFirstSlot + kSlotBytes * j;
+        }
+        if (j == last || j == before) continue;
+        const int priority = bucket[kFirstSlot + kSlotBytes * j];
+        if (priority < lowest) {
+            lowest = priority;
+            candidate = j;
+        }
+    }
+#endif
+    bucket[kRecency] = static_cast<std::uint8_t>(0xF0u | candidate);
+    setChecksum(bucket, candidate, q);
+    std::memset(bucket + kFirstSlot + kSlotBytes * candidate, 0, kSlotBytes);
+    return start + kFirstSlot + kSlotBytes * candidate;
 }
 }  // namespace
 
@@ -106,71 +172,17 @@ __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::ui
     std::uint32_t b = bucketNumber & mask;
     if (kPooled) b = pool_->slotOf(b);
     const std::uint32_t start = b * 64;
-    std::uint8_t* bucket = table + start;
+    std::uint8_t* const bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
-    const int recency = bucket[kRecency];
-    const std::uint32_t last = static_cast<std::uint32_t>(recency) & 15u;
-    if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
-    const int before = recency >> 4;
-#if defined(__SSE2__)
-    // The first slot whose checksum is q, all seven compared at once (the
-    // 16 bytes loaded end with the recency byte and a priority, masked off).
-    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
-    const unsigned hits = static_cast<unsigned>(
-                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
-                          0x3FFFu;
-    if (hits != 0) {
-        const int j = __builtin_ctz(hits) >> 1;
-        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
-        return start + kFirstSlot + kSlotBytes * j;
-    }
-    // The slot to claim: of the five not used last, the one of lowest
-    // priority, the first of them on a tie. Lane j holds priority * 8 + j
-    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
-    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
-    const auto word = [bucket](int j) {
-        std::uint16_t v;
-        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
-        return static_cast<int>(v);
-    };
-    __m128i keys = _mm_cvtsi32_si128(word(0));
-    keys = _mm_insert_epi16(keys, word(1), 1);
-    keys = _mm_insert_epi16(keys, word(2), 2);
-    keys = _mm_insert_epi16(keys, word(3), 3);
-    keys = _mm_insert_epi16(keys, word(4), 4);
-    keys = _mm_insert_epi16(keys, word(5), 5);
-    keys = _mm_insert_epi16(keys, word(6), 6);
-    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
-                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
-                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
-    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
-    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
-    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
-    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int candidate = _mm_cvtsi128_si32(keys) & 7;
-#else
-    int candidate = 0;
-    int lowest = 65535;
-    for (int j = 0; j < 7; ++j) {
-        if (checksumAt(bucket, static_cast<std::uint32_t>(j)) == q) {
-            bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
-            return start + kFirstSlot + kSlotBytes * j;
-        }
-        if (static_cast<std::uint32_t>(j) == last || j == before) continue;
-        int priority = bucket[kFirstSlot + kSlotBytes * j];
-        if (priority < lowest) {
-            lowest = priority;
-            candidate = j;
-        }
-    }
-#endif
-    bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
-    setChecksum(bucket, candidate, q);
-    std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
-    std::memset(table + slot, 0, kSlotBytes);
-    return slot;
+    const std::uint32_t recency = bucket[kRecency];
+    // The slot used last is the low half of the recency byte, always a slot
+    // number (0 in a bucket never used; every store below puts one there),
+    // so it is compared without a range check, as a machine word that can
+    // index the checksums directly.
+    const std::size_t last = recency & 15u;
+    if (__builtin_expect(checksumAt(bucket, last) == q, 1))
+        return static_cast<std::uint32_t>(start + kFirstSlot + kSlotBytes * last);
+    return lookupAfterLast(bucket, start, q, recency, last);
 }
 
 template <bool kCount>
@@ -337,12 +349,17 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         std::uint32_t slot = c.slot;
         if (slot != kNone) updateState(table + slot, next, random);
 
+        // The state the StateMap predicts from: read right after the lookup
+        // between bytes (a lookup returns no kNone); at bit 0 after the
+        // spelling and the run record, which write into the table.
+        std::size_t s = 0;
         if (!kByteStart && table[c.run] == 0) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
             slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
+            if (!kByteStart) s = table[slot];
             if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
                 if (fresh[kRunRecord] == kFollowedOnce) {
@@ -375,7 +392,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         }
         c.slot = slot;
 
-        const std::size_t s = slot != kNone ? table[slot] : 0u;
+        if (kByteStart) s = slot != kNone ? table[slot] : 0u;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
         if (kCount) seen += s != 0;
