@@ -54,10 +54,9 @@ const std::int8_t* runSignTable() {
 
 // The rest of a lookup whose slot used last holds another checksum: a slot
 // found by its checksum becomes the one used last, else a slot is claimed.
-__attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t* const bucket, const std::uint32_t start,
-                                                                   const std::uint16_t q, const std::uint32_t recency,
-                                                                   const std::size_t last) {
-    const std::uint32_t before = recency >> 4;
+// Returns the slot's offset in the bucket.
+__attribute__((always_inline)) inline std::size_t lookupAfterLast(std::uint8_t* const bucket, const std::uint16_t q,
+                                                                 const std::uint32_t recency) {
 #if defined(__SSE2__)
     // The first slot whose checksum is q, all seven compared at once (the
     // 16 bytes loaded end with the recency byte and a priority, masked off).
@@ -68,7 +67,7 @@ __attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t
     if (hits != 0) {
         const std::uint32_t j = static_cast<std::uint32_t>(__builtin_ctz(hits)) >> 1;
         bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
-        return start + kFirstSlot + kSlotBytes * j;
+        return kFirstSlot + kSlotBytes * std::size_t{j};
     }
     // The slot to claim: of the five not used last, the one of lowest
     // priority, the first of them on a tie. Lane j holds priority * 8 + j
@@ -88,8 +87,11 @@ __attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t
     keys = _mm_insert_epi16(keys, word(6), 6);
     const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
     keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
-                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
+    // The slots used last and before it, both halves of the recency byte
+    // taken apart in every lane.
+    const __m128i r = _mm_set1_epi16(static_cast<short>(recency));
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_and_si128(r, _mm_set1_epi16(15))),
+                                                  _mm_cmpeq_epi16(lanes, _mm_srli_epi16(r, 4))),
                                      _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
     keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
     keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
@@ -97,12 +99,14 @@ __attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t
     keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
     const std::uint32_t candidate = static_cast<std::uint32_t>(_mm_cvtsi128_si32(keys)) & 7u;
 #else
+    const std::uint32_t last = recency & 15u;
+    const std::uint32_t before = recency >> 4;
     std::uint32_t candidate = 0;
     int lowest = 65535;
     for (std::uint32_t j = 0; j < 7; ++j) {
         if (checksumAt(bucket, j) == q) {
             bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
-            return start + kFirstSlot + kSlotBytes * j;
+            return kFirstSlot + kSlotBytes * std::size_t{j};
         }
         if (j == last || j == before) continue;
         const int priority = bucket[kFirstSlot + kSlotBytes * j];
@@ -114,8 +118,9 @@ __attribute__((always_inline)) inline std::uint32_t lookupAfterLast(std::uint8_t
 #endif
     bucket[kRecency] = static_cast<std::uint8_t>(0xF0u | candidate);
     setChecksum(bucket, candidate, q);
-    std::memset(bucket + kFirstSlot + kSlotBytes * candidate, 0, kSlotBytes);
-    return start + kFirstSlot + kSlotBytes * candidate;
+    const std::size_t slot = kFirstSlot + kSlotBytes * std::size_t{candidate};
+    std::memset(bucket + slot, 0, kSlotBytes);
+    return slot;
 }
 }  // namespace
 
@@ -162,27 +167,25 @@ void ContextMap::leavePool() {
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    return pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
-                 : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum);
+    return static_cast<std::uint32_t>(pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
+                                            : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum));
 }
 
 template <bool kPooled>
-__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
-                                                                         std::uint32_t bucketNumber, std::uint32_t checksum) {
+__attribute__((always_inline)) inline std::size_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
+                                                                       std::uint32_t bucketNumber, std::uint32_t checksum) {
     std::uint32_t b = bucketNumber & mask;
     if (kPooled) b = pool_->slotOf(b);
-    const std::uint32_t start = b * 64;
+    const std::size_t start = std::size_t{b} * 64;
     std::uint8_t* const bucket = table + start;
     const auto q = static_cast<std::uint16_t>(checksum);
     const std::uint32_t recency = bucket[kRecency];
     // The slot used last is the low half of the recency byte, always a slot
     // number (0 in a bucket never used; every store below puts one there),
-    // so it is compared without a range check, as a machine word that can
-    // index the checksums directly.
+    // so it is compared without a range check.
     const std::size_t last = recency & 15u;
-    if (__builtin_expect(checksumAt(bucket, last) == q, 1))
-        return static_cast<std::uint32_t>(start + kFirstSlot + kSlotBytes * last);
-    return lookupAfterLast(bucket, start, q, recency, last);
+    if (__builtin_expect(checksumAt(bucket, last) == q, 1)) return start + kFirstSlot + kSlotBytes * last;
+    return start + lookupAfterLast(bucket, q, recency);
 }
 
 template <bool kCount>
@@ -357,9 +360,10 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
-            slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
+            const std::size_t found = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
+            slot = static_cast<std::uint32_t>(found);
             c.base = slot;
-            if (!kByteStart) s = table[slot];
+            if (!kByteStart) s = table[found];
             if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
                 if (fresh[kRunRecord] == kFollowedOnce) {

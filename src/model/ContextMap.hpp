@@ -101,7 +101,7 @@ public:
     // path chooses once per bit, not per lookup, and passes the table and
     // mask it holds in locals.
     template <bool kPooled>
-    std::uint32_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
+    std::size_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
