@@ -122,6 +122,26 @@ __attribute__((always_inline)) inline std::size_t lookupAfterLast(std::uint8_t* 
     std::memset(bucket + slot, 0, kSlotBytes);
     return slot;
 }
+
+// Finds or claims the slot for checksum q in bucket b (through the pool
+// when kPooled); returns its offset in the table.
+template <bool kPooled>
+__attribute__((always_inline)) inline std::size_t findSlot(std::uint8_t* const table, const std::uint32_t mask,
+                                                           BucketPool<64>* const pool, std::uint32_t bucketNumber,
+                                                           std::uint32_t checksum) {
+    std::uint32_t b = bucketNumber & mask;
+    if (kPooled) b = pool->slotOf(b);
+    const std::size_t start = std::size_t{b} * 64;
+    std::uint8_t* const bucket = table + start;
+    const auto q = static_cast<std::uint16_t>(checksum);
+    const std::uint32_t recency = bucket[kRecency];
+    // The slot used last is the low half of the recency byte, always a slot
+    // number (0 in a bucket never used; every store below puts one there),
+    // so it is compared without a range check.
+    const std::size_t last = recency & 15u;
+    if (__builtin_expect(checksumAt(bucket, last) == q, 1)) return start + kFirstSlot + kSlotBytes * last;
+    return start + lookupAfterLast(bucket, q, recency);
+}
 }  // namespace
 
 const std::int8_t* ContextMap::runSigns(int p, int c0) { return runSignsIn(runSignTable(), p, c0); }
@@ -167,25 +187,14 @@ void ContextMap::leavePool() {
 }
 
 std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t checksum) {
-    return static_cast<std::uint32_t>(pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
-                                            : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum));
+    return pool_ ? lookupIn<true>(table_, bucketMask_, bucketNumber, checksum)
+                 : lookupIn<false>(table_, bucketMask_, bucketNumber, checksum);
 }
 
 template <bool kPooled>
-__attribute__((always_inline)) inline std::size_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
-                                                                       std::uint32_t bucketNumber, std::uint32_t checksum) {
-    std::uint32_t b = bucketNumber & mask;
-    if (kPooled) b = pool_->slotOf(b);
-    const std::size_t start = std::size_t{b} * 64;
-    std::uint8_t* const bucket = table + start;
-    const auto q = static_cast<std::uint16_t>(checksum);
-    const std::uint32_t recency = bucket[kRecency];
-    // The slot used last is the low half of the recency byte, always a slot
-    // number (0 in a bucket never used; every store below puts one there),
-    // so it is compared without a range check.
-    const std::size_t last = recency & 15u;
-    if (__builtin_expect(checksumAt(bucket, last) == q, 1)) return start + kFirstSlot + kSlotBytes * last;
-    return start + lookupAfterLast(bucket, q, recency);
+__attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
+                                                                         std::uint32_t bucketNumber, std::uint32_t checksum) {
+    return static_cast<std::uint32_t>(findSlot<kPooled>(table, mask, pool_.get(), bucketNumber, checksum));
 }
 
 template <bool kCount>
@@ -196,7 +205,7 @@ int ContextMap::mixWith(Mixer& mixer) {
         if (p == 0) {
             seen = pool_ ? mixAtLookup<true, true, kCount>(mixer) : mixAtLookup<false, true, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, false, kCount>(mixer) : mixAtLookup<false, false, kCount>(mixer);
+            seen = pool_ ? mixAtGroupLookup<true, kCount>(mixer) : mixAtGroupLookup<false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
@@ -297,6 +306,62 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     return seen;
 }
 
+// The lookups of bits 2 and 5 over every context: a context never followed
+// by a byte (its run count is 0) looks nothing up and has no slot; the
+// others find or claim the slot of their bit group in bucket hash + c0.
+// Passed in by value like the walk's, for the same reason.
+struct GroupLookup {
+    std::uint8_t* table;
+    std::uint32_t bucketMask;
+    BucketPool<64>* pool;  // where the buckets live while pooled
+    ContextMap::Tracked* tracked;
+    std::uint16_t* entries;
+    const ContextInputTables* inputTables;
+    const std::int8_t* signs;
+    std::int16_t* in;
+    int count;
+    const std::uint8_t* next;
+    int target;
+    std::uint32_t c0;
+};
+
+// Makes the compiler hold v in one register from here on. Where the paths of
+// a context with and without a slot meet, the state s would otherwise come
+// as three values (s, 2 * s and its 32 bits, each 0 on one path), and the
+// registers they take push the loop's invariants to the stack.
+template <typename T>
+inline void inOneRegister(T& v) {
+    asm("" : "+r"(v));
+}
+
+template <bool kPooled, bool kCount>
+int lookupGroups(const GroupLookup w, LaggedRandom& random) {
+    std::int16_t* in = w.in;
+    int seen = 0;
+    for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
+        ContextMap::Tracked& c = w.tracked[i];
+        std::uint32_t slot = c.slot;
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
+        const std::uint8_t* run = w.table + c.run;
+        std::size_t s = 0;
+        if (run[0] == 0) {
+            slot = ContextMap::kNone;
+        } else {
+            const std::uint32_t h = c.hash;
+            const std::size_t found = findSlot<kPooled>(w.table, w.bucketMask, w.pool, h + w.c0, h >> 16);
+            slot = static_cast<std::uint32_t>(found);
+            c.base = slot;
+            s = w.table[found];
+        }
+        c.slot = slot;
+        inOneRegister(s);
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        writeInputs(in, run, w.signs, *w.inputTables, s, q);
+        if (kCount) seen += s != 0;
+    }
+    return seen;
+}
+
 }  // namespace
 
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
@@ -323,6 +388,26 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     if (p == 1) return walkInsideSlots<false, true, kCount>(walk, state_.random);
     if (p == 4) return walkInsideSlots<true, true, kCount>(walk, state_.random);
     return walkInsideSlots<true, false, kCount>(walk, state_.random);
+}
+
+// Bits 2 and 5: every context that has been followed by a byte looks up the
+// slot of its next bit group.
+template <bool kPooled, bool kCount>
+int ContextMap::mixAtGroupLookup(Mixer& mixer) {
+    const int c0 = state_.partialByte;
+    const GroupLookup walk{table_,
+                          bucketMask_,
+                          pool_.get(),
+                          perContext_.data(),
+                          stateMapEntries_.data(),
+                          inputTables_,
+                          runSignsIn(runSignTable_, state_.bitPosition, c0),
+                          mixer.nextInputs(),
+                          setCount_,
+                          nextStates(state_.lastBit),
+                          (state_.lastBit << 16) + 128,
+                          static_cast<std::uint32_t>(c0)};
+    return lookupGroups<kPooled, kCount>(walk, state_.random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
@@ -352,18 +437,12 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         std::uint32_t slot = c.slot;
         if (slot != kNone) updateState(table + slot, next, random);
 
-        // The state the StateMap predicts from: read right after the lookup
-        // between bytes (a lookup returns no kNone); at bit 0 after the
-        // spelling and the run record, which write into the table.
-        std::size_t s = 0;
         if (!kByteStart && table[c.run] == 0) {
             slot = kNone;
         } else {
             const std::uint32_t h = c.hash;
-            const std::size_t found = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
-            slot = static_cast<std::uint32_t>(found);
+            slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
             c.base = slot;
-            if (!kByteStart) s = table[found];
             if (kByteStart) {
                 std::uint8_t* fresh = table + slot;
                 if (fresh[kRunRecord] == kFollowedOnce) {
@@ -396,7 +475,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         }
         c.slot = slot;
 
-        if (kByteStart) s = slot != kNone ? table[slot] : 0u;
+        const std::size_t s = slot != kNone ? table[slot] : 0u;
         const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
         writeInputs(in, table + c.run, signs, inputTables, s, q);
         if (kCount) seen += s != 0;

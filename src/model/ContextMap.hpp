@@ -101,7 +101,7 @@ public:
     // path chooses once per bit, not per lookup, and passes the table and
     // mask it holds in locals.
     template <bool kPooled>
-    std::size_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
+    std::uint32_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
 
 private:
     void prefetchBucket(std::uint32_t bucketNumber) const {
@@ -128,6 +128,9 @@ private:
     int mixAtLookup(Mixer& mixer);
     template <bool kCount>
     int mixInsideSlots(Mixer& mixer);
+    // Bits 2 and 5 (bit 0 is mixAtLookup's, with kByteStart).
+    template <bool kPooled, bool kCount>
+    int mixAtGroupLookup(Mixer& mixer);
 
     // One StateMap per context, laid end to end: 256 entries of context i
     // from i * 256.
