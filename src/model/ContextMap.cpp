@@ -306,25 +306,6 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     return seen;
 }
 
-// The lookups of bits 2 and 5 over every context: a context never followed
-// by a byte (its run count is 0) looks nothing up and has no slot; the
-// others find or claim the slot of their bit group in bucket hash + c0.
-// Passed in by value like the walk's, for the same reason.
-struct GroupLookup {
-    std::uint8_t* table;
-    std::uint32_t bucketMask;
-    BucketPool<64>* pool;  // where the buckets live while pooled
-    ContextMap::Tracked* tracked;
-    std::uint16_t* entries;
-    const ContextInputTables* inputTables;
-    const std::int8_t* signs;
-    std::int16_t* in;
-    int count;
-    const std::uint8_t* next;
-    int target;
-    std::uint32_t c0;
-};
-
 // Makes the compiler hold v in one register from here on. Where the paths of
 // a context with and without a slot meet, the state s would otherwise come
 // as three values (s, 2 * s and its 32 bits, each 0 on one path), and the
@@ -334,8 +315,13 @@ inline void inOneRegister(T& v) {
     asm("" : "+r"(v));
 }
 
+// The lookups of bits 2 and 5 over every context, given what they touch
+// like the walk (its offset unused) and the pool the buckets live in while
+// pooled: a context never followed by a byte (its run count is 0) looks
+// nothing up and has no slot; the others find or claim the slot of their
+// bit group in bucket hash + c0.
 template <bool kPooled, bool kCount>
-int lookupGroups(const GroupLookup w, LaggedRandom& random) {
+int lookupGroups(const InsideWalk w, BucketPool<64>* const pool, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
@@ -348,7 +334,8 @@ int lookupGroups(const GroupLookup w, LaggedRandom& random) {
             slot = ContextMap::kNone;
         } else {
             const std::uint32_t h = c.hash;
-            const std::size_t found = findSlot<kPooled>(w.table, w.bucketMask, w.pool, h + w.c0, h >> 16);
+            const std::size_t found =
+                findSlot<kPooled>(w.table, w.bucketMask, pool, h + static_cast<std::uint32_t>(w.c0), h >> 16);
             slot = static_cast<std::uint32_t>(found);
             c.base = slot;
             s = w.table[found];
@@ -395,19 +382,19 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
 template <bool kPooled, bool kCount>
 int ContextMap::mixAtGroupLookup(Mixer& mixer) {
     const int c0 = state_.partialByte;
-    const GroupLookup walk{table_,
-                          bucketMask_,
-                          pool_.get(),
-                          perContext_.data(),
-                          stateMapEntries_.data(),
-                          inputTables_,
-                          runSignsIn(runSignTable_, state_.bitPosition, c0),
-                          mixer.nextInputs(),
-                          setCount_,
-                          nextStates(state_.lastBit),
-                          (state_.lastBit << 16) + 128,
-                          static_cast<std::uint32_t>(c0)};
-    return lookupGroups<kPooled, kCount>(walk, state_.random);
+    const InsideWalk walk{.table = table_,
+                          .bucketMask = bucketMask_,
+                          .tracked = perContext_.data(),
+                          .entries = stateMapEntries_.data(),
+                          .inputTables = inputTables_,
+                          .signs = runSignsIn(runSignTable_, state_.bitPosition, c0),
+                          .in = mixer.nextInputs(),
+                          .count = setCount_,
+                          .next = nextStates(state_.lastBit),
+                          .target = (state_.lastBit << 16) + 128,
+                          .c0 = c0,
+                          .offset = 0};
+    return lookupGroups<kPooled, kCount>(walk, pool_.get(), state_.random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
