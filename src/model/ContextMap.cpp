@@ -324,10 +324,13 @@ template <bool kPooled, bool kCount>
 int lookupGroups(const InsideWalk w, BucketPool<64>* const pool, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
+    // The state table's column as one address (not its base and the bit).
+    const std::uint8_t* next = w.next;
+    inOneRegister(next);
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
+        if (slot != ContextMap::kNone) updateState(w.table + slot, next, random);
         const std::uint8_t* run = w.table + c.run;
         std::size_t s = 0;
         if (run[0] == 0) {
