@@ -306,10 +306,11 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     return seen;
 }
 
-// Makes the compiler hold v in one register from here on. Where the paths of
-// a context with and without a slot meet, the state s would otherwise come
-// as three values (s, 2 * s and its 32 bits, each 0 on one path), and the
-// registers they take push the loop's invariants to the stack.
+// Makes the compiler hold v in one register from here on, as one value it
+// cannot take apart or recompute in other forms. (Where the paths of a
+// context with and without a slot meet, the state s would otherwise come as
+// three values: s, 2 * s and its 32 bits, each 0 on one path; the registers
+// they take push the loop's invariants to the stack.)
 template <typename T>
 inline void inOneRegister(T& v) {
     asm("" : "+r"(v));
