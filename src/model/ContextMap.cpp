@@ -24,12 +24,12 @@ constexpr int kRunRecord = 3;
 // A run record's count once one byte has followed its context exactly once.
 constexpr int kFollowedOnce = 2;
 
-inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::uint32_t j) {
+inline std::uint16_t checksumAt(const std::uint8_t* bucket, std::size_t j) {
     std::uint16_t v;
     std::memcpy(&v, bucket + 2 * j, 2);
     return v;
 }
-inline void setChecksum(std::uint8_t* bucket, int j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
+inline void setChecksum(std::uint8_t* bucket, std::size_t j, std::uint16_t v) { std::memcpy(bucket + 2 * j, &v, 2); }
 
 // The sign of a run input, for each bit position p and each run byte v: 0
 // unless the p bits coded so far equal v's top bits, then +1 if v's next bit
@@ -51,6 +51,97 @@ const std::int8_t* runSignTable() {
         }
     } table;
     return &table.values[0][0];
+}
+
+// The rest of a lookup whose slot used last holds another checksum: a slot
+// found by its checksum becomes the one used last, else a slot is claimed.
+// Returns the slot's offset in the bucket.
+__attribute__((always_inline)) inline std::size_t lookupAfterLast(std::uint8_t* const bucket, const std::uint16_t q,
+                                                                 const std::uint32_t recency) {
+#if defined(__SSE2__)
+    // The first slot whose checksum is q, all seven compared at once (the
+    // 16 bytes loaded end with the recency byte and a priority, masked off).
+    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
+    const unsigned hits = static_cast<unsigned>(
+                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
+                          0x3FFFu;
+    if (hits != 0) {
+        const std::uint32_t j = static_cast<std::uint32_t>(__builtin_ctz(hits)) >> 1;
+        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
+        return kFirstSlot + kSlotBytes * std::size_t{j};
+    }
+    // The slot to claim: of the five not used last, the one of lowest
+    // priority, the first of them on a tie. Lane j holds priority * 8 + j
+    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
+    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
+    const auto word = [bucket](int j) {
+        std::uint16_t v;
+        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
+        return static_cast<int>(v);
+    };
+    __m128i keys = _mm_cvtsi32_si128(word(0));
+    keys = _mm_insert_epi16(keys, word(1), 1);
+    keys = _mm_insert_epi16(keys, word(2), 2);
+    keys = _mm_insert_epi16(keys, word(3), 3);
+    keys = _mm_insert_epi16(keys, word(4), 4);
+    keys = _mm_insert_epi16(keys, word(5), 5);
+    keys = _mm_insert_epi16(keys, word(6), 6);
+    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
+    // The slots used last and before it, both halves of the recency byte
+    // taken apart in every lane.
+    const __m128i r = _mm_set1_epi16(static_cast<short>(recency));
+    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_and_si128(r, _mm_set1_epi16(15))),
+                                                  _mm_cmpeq_epi16(lanes, _mm_srli_epi16(r, 4))),
+                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
+    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
+    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
+    const std::uint32_t candidate = static_cast<std::uint32_t>(_mm_cvtsi128_si32(keys)) & 7u;
+#else
+    const std::uint32_t last = recency & 15u;
+    const std::uint32_t before = recency >> 4;
+    std::uint32_t candidate = 0;
+    int lowest = 65535;
+    for (std::uint32_t j = 0; j < 7; ++j) {
+        if (checksumAt(bucket, j) == q) {
+            bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255u);
+            return kFirstSlot + kSlotBytes * std::size_t{j};
+        }
+        if (j == last || j == before) continue;
+        const int priority = bucket[kFirstSlot + kSlotBytes * j];
+        if (priority < lowest) {
+            lowest = priority;
+            candidate = j;
+        }
+    }
+#endif
+    bucket[kRecency] = static_cast<std::uint8_t>(0xF0u | candidate);
+    setChecksum(bucket, candidate, q);
+    const std::size_t slot = kFirstSlot + kSlotBytes * std::size_t{candidate};
+    std::memset(bucket + slot, 0, kSlotBytes);
+    return slot;
+}
+
+// Finds or claims the slot for checksum q in bucket b (through the pool
+// when kPooled); returns its offset in the table.
+template <bool kPooled>
+__attribute__((always_inline)) inline std::size_t findSlot(std::uint8_t* const table, const std::uint32_t mask,
+                                                           BucketPool<64>* const pool, std::uint32_t bucketNumber,
+                                                           std::uint32_t checksum) {
+    std::uint32_t b = bucketNumber & mask;
+    if (kPooled) b = pool->slotOf(b);
+    const std::size_t start = std::size_t{b} * 64;
+    std::uint8_t* const bucket = table + start;
+    const auto q = static_cast<std::uint16_t>(checksum);
+    const std::uint32_t recency = bucket[kRecency];
+    // The slot used last is the low half of the recency byte, always a slot
+    // number (0 in a bucket never used; every store below puts one there),
+    // so it is compared without a range check.
+    const std::size_t last = recency & 15u;
+    if (__builtin_expect(checksumAt(bucket, last) == q, 1)) return start + kFirstSlot + kSlotBytes * last;
+    return start + lookupAfterLast(bucket, q, recency);
 }
 }  // namespace
 
@@ -104,74 +195,7 @@ std::uint32_t ContextMap::lookup(std::uint32_t bucketNumber, std::uint32_t check
 template <bool kPooled>
 __attribute__((always_inline)) inline std::uint32_t ContextMap::lookupIn(std::uint8_t* const table, const std::uint32_t mask,
                                                                          std::uint32_t bucketNumber, std::uint32_t checksum) {
-    std::uint32_t b = bucketNumber & mask;
-    if (kPooled) b = pool_->slotOf(b);
-    const std::uint32_t start = b * 64;
-    std::uint8_t* bucket = table + start;
-    const auto q = static_cast<std::uint16_t>(checksum);
-    const int recency = bucket[kRecency];
-    const std::uint32_t last = static_cast<std::uint32_t>(recency) & 15u;
-    if (last < 7 && checksumAt(bucket, last) == q) return start + kFirstSlot + kSlotBytes * last;
-    const int before = recency >> 4;
-#if defined(__SSE2__)
-    // The first slot whose checksum is q, all seven compared at once (the
-    // 16 bytes loaded end with the recency byte and a priority, masked off).
-    const __m128i sums = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bucket));
-    const unsigned hits = static_cast<unsigned>(
-                              _mm_movemask_epi8(_mm_cmpeq_epi16(sums, _mm_set1_epi16(static_cast<short>(q))))) &
-                          0x3FFFu;
-    if (hits != 0) {
-        const int j = __builtin_ctz(hits) >> 1;
-        bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
-        return start + kFirstSlot + kSlotBytes * j;
-    }
-    // The slot to claim: of the five not used last, the one of lowest
-    // priority, the first of them on a tie. Lane j holds priority * 8 + j
-    // (0x7FFF for a slot left out and for lane 7); the smallest lane wins.
-    // Each priority is the high byte of the 16 bits loaded at its slot less 1.
-    const auto word = [bucket](int j) {
-        std::uint16_t v;
-        std::memcpy(&v, bucket + kFirstSlot - 1 + kSlotBytes * j, 2);
-        return static_cast<int>(v);
-    };
-    __m128i keys = _mm_cvtsi32_si128(word(0));
-    keys = _mm_insert_epi16(keys, word(1), 1);
-    keys = _mm_insert_epi16(keys, word(2), 2);
-    keys = _mm_insert_epi16(keys, word(3), 3);
-    keys = _mm_insert_epi16(keys, word(4), 4);
-    keys = _mm_insert_epi16(keys, word(5), 5);
-    keys = _mm_insert_epi16(keys, word(6), 6);
-    const __m128i lanes = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    keys = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(keys, 8), 3), lanes);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(last))),
-                                                  _mm_cmpeq_epi16(lanes, _mm_set1_epi16(static_cast<short>(before)))),
-                                     _mm_setr_epi16(0, 0, 0, 0, 0, 0, 0, -1));
-    keys = _mm_or_si128(keys, _mm_srli_epi16(out, 1));
-    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(1, 0, 3, 2)));
-    keys = _mm_min_epi16(keys, _mm_shuffle_epi32(keys, _MM_SHUFFLE(2, 3, 0, 1)));
-    keys = _mm_min_epi16(keys, _mm_shufflelo_epi16(keys, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int candidate = _mm_cvtsi128_si32(keys) & 7;
-#else
-    int candidate = 0;
-    int lowest = 65535;
-    for (int j = 0; j < 7; ++j) {
-        if (checksumAt(bucket, static_cast<std::uint32_t>(j)) == q) {
-            bucket[kRecency] = static_cast<std::uint8_t>(((recency << 4) | j) & 255);
-            return start + kFirstSlot + kSlotBytes * j;
-        }
-        if (static_cast<std::uint32_t>(j) == last || j == before) continue;
-        int priority = bucket[kFirstSlot + kSlotBytes * j];
-        if (priority < lowest) {
-            lowest = priority;
-            candidate = j;
-        }
-    }
-#endif
-    bucket[kRecency] = static_cast<std::uint8_t>(0xF0 | candidate);
-    setChecksum(bucket, candidate, q);
-    std::uint32_t slot = start + kFirstSlot + kSlotBytes * candidate;
-    std::memset(table + slot, 0, kSlotBytes);
-    return slot;
+    return static_cast<std::uint32_t>(findSlot<kPooled>(table, mask, pool_.get(), bucketNumber, checksum));
 }
 
 template <bool kCount>
@@ -182,7 +206,7 @@ int ContextMap::mixWith(Mixer& mixer) {
         if (p == 0) {
             seen = pool_ ? mixAtByteStart<true, kCount>(mixer) : mixAtByteStart<false, kCount>(mixer);
         } else {
-            seen = pool_ ? mixAtLookup<true, kCount>(mixer) : mixAtLookup<false, kCount>(mixer);
+            seen = pool_ ? mixAtGroupLookup<true, kCount>(mixer) : mixAtGroupLookup<false, kCount>(mixer);
         }
     } else {
         // Bit 7 looks nothing up: the pool can be left before it.
@@ -326,6 +350,53 @@ inline void spellGroup(std::uint8_t* a, std::uint32_t t) {
     std::memcpy(a - 1, &w, 8);
 }
 
+// Makes the compiler hold v in one register from here on, as one value it
+// cannot take apart or recompute in other forms. (Where the paths of a
+// context with and without a slot meet, the state s would otherwise come as
+// three values: s, 2 * s and its 32 bits, each 0 on one path; the registers
+// they take push the loop's invariants to the stack.)
+template <typename T>
+inline void inOneRegister(T& v) {
+    asm("" : "+r"(v));
+}
+
+// The lookups of bits 2 and 5 over every context, given what they touch
+// like the walk (its offset unused) and the pool the buckets live in while
+// pooled: a context never followed by a byte (its run count is 0) looks
+// nothing up and has no slot; the others find or claim the slot of their
+// bit group in bucket hash + c0.
+template <bool kPooled, bool kCount>
+int lookupGroups(const InsideWalk w, BucketPool<64>* const pool, LaggedRandom& random) {
+    std::int16_t* in = w.in;
+    int seen = 0;
+    // The state table's column as one address (not its base and the bit).
+    const std::uint8_t* next = w.next;
+    inOneRegister(next);
+    for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
+        ContextMap::Tracked& c = w.tracked[i];
+        std::uint32_t slot = c.slot;
+        if (slot != ContextMap::kNone) updateState(w.table + slot, next, random);
+        const std::uint8_t* run = w.table + c.run;
+        std::size_t s = 0;
+        if (run[0] == 0) {
+            slot = ContextMap::kNone;
+        } else {
+            const std::uint32_t h = c.hash;
+            const std::size_t found =
+                findSlot<kPooled>(w.table, w.bucketMask, pool, h + static_cast<std::uint32_t>(w.c0), h >> 16);
+            slot = static_cast<std::uint32_t>(found);
+            c.base = slot;
+            s = w.table[found];
+        }
+        c.slot = slot;
+        inOneRegister(s);
+        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        writeInputs(in, run, w.signs, *w.inputTables, s, q);
+        if (kCount) seen += s != 0;
+    }
+    return seen;
+}
+
 }  // namespace
 
 // Bits 1, 3, 4, 6 and 7: each context's slot is the next state inside the
@@ -354,45 +425,24 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
     return walkInsideSlots<true, false, kCount>(walk, state_.random);
 }
 
-// Bits 2 and 5: every context followed by a byte before looks up the slot
-// of its next bit group.
+// Bits 2 and 5: every context that has been followed by a byte looks up the
+// slot of its next bit group.
 template <bool kPooled, bool kCount>
-int ContextMap::mixAtLookup(Mixer& mixer) {
-    const int y = state_.lastBit;
+int ContextMap::mixAtGroupLookup(Mixer& mixer) {
     const int c0 = state_.partialByte;
-    const int p = state_.bitPosition;
-    std::uint8_t* const table = table_;
-    const std::uint32_t bucketMask = bucketMask_;
-    Tracked* const tracked = perContext_.data();
-    std::uint16_t* const entries = stateMapEntries_.data();
-    const ContextInputTables& inputTables = *inputTables_;
-    const std::int8_t* const signs = runSignsIn(runSignTable_, p, c0);
-    LaggedRandom& random = state_.random;
-    const int count = setCount_;
-    const std::uint8_t* const next = nextStates(y);
-    const int target = (y << 16) + 128;
-    std::int16_t* in = mixer.nextInputs();
-    int seen = 0;
-    for (int i = 0; i < count; ++i, in += kInputsPerContext) {
-        Tracked& c = tracked[i];
-        std::uint32_t slot = c.slot;
-        if (slot != kNone) updateState(table + slot, next, random);
-
-        if (table[c.run] == 0) {
-            slot = kNone;
-        } else {
-            const std::uint32_t h = c.hash;
-            slot = lookupIn<kPooled>(table, bucketMask, h + static_cast<std::uint32_t>(c0), h >> 16);
-            c.base = slot;
-        }
-        c.slot = slot;
-
-        const std::size_t s = slot != kNone ? table[slot] : 0u;
-        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
-        writeInputs(in, table + c.run, signs, inputTables, s, q);
-        if (kCount) seen += s != 0;
-    }
-    return seen;
+    const InsideWalk walk{.table = table_,
+                          .bucketMask = bucketMask_,
+                          .tracked = perContext_.data(),
+                          .entries = stateMapEntries_.data(),
+                          .inputTables = inputTables_,
+                          .signs = runSignsIn(runSignTable_, state_.bitPosition, c0),
+                          .in = mixer.nextInputs(),
+                          .count = setCount_,
+                          .next = nextStates(state_.lastBit),
+                          .target = (state_.lastBit << 16) + 128,
+                          .c0 = c0,
+                          .offset = 0};
+    return lookupGroups<kPooled, kCount>(walk, pool_.get(), state_.random);
 }
 
 // Bit 0: every context looks up the slot of bits 7-6 (partial byte 1); a

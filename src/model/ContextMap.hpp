@@ -138,7 +138,7 @@ private:
     template <bool kCount>
     int mixWith(Mixer& mixer);
     template <bool kPooled, bool kCount>
-    int mixAtLookup(Mixer& mixer);
+    int mixAtGroupLookup(Mixer& mixer);
     template <bool kPooled, bool kCount>
     int mixAtByteStart(Mixer& mixer);
     template <bool kCount>
