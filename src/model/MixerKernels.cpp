@@ -76,12 +76,18 @@ void dotSetsSse2(const std::int16_t* x, const std::int16_t* const* w, int n, std
 template <int K>
 void trainSetsSse2K(const std::int16_t* x, std::int16_t* const* w, const int* err, int n) {
     __m128i e[K];
-    for (int k = 0; k < K; ++k) e[k] = _mm_set1_epi16(static_cast<short>(err[k]));
+    // The sets' addresses in locals: the weight stores could alias w[], which
+    // would reload every address after every store.
+    std::int16_t* set[K];
+    for (int k = 0; k < K; ++k) {
+        e[k] = _mm_set1_epi16(static_cast<short>(err[k]));
+        set[k] = w[k];
+    }
     for (int i = 0; i < n; i += 8) {
         __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x + i));
         a = _mm_adds_epi16(a, a);
         for (int k = 0; k < K; ++k) {
-            __m128i* p = reinterpret_cast<__m128i*>(w[k] + i);
+            __m128i* p = reinterpret_cast<__m128i*>(set[k] + i);
             _mm_store_si128(p, trainChunkSse2(a, _mm_load_si128(p), e[k]));
         }
     }
@@ -100,13 +106,23 @@ __attribute__((target("avx2"))) void dotSetsAvx2(const std::int16_t* x, const st
                                                  std::int32_t* out) {
     __m256i sum[K];
     for (int k = 0; k < K; ++k) sum[k] = _mm256_setzero_si256();
-    int i = 0;
-    for (; i + 16 <= n; i += 16) {
+    // Chunks of 16 inputs, two to a turn of the loop: with one, the compiler
+    // copies every accumulator from register to register on each turn.
+    const auto chunk = [x, w, &sum](int i) __attribute__((target("avx2"), always_inline)) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
         for (int k = 0; k < K; ++k) {
             const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w[k] + i));
             sum[k] = _mm256_add_epi32(sum[k], _mm256_srai_epi32(_mm256_madd_epi16(a, b), 8));
         }
+    };
+    int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        chunk(i);
+        chunk(i + 16);
+    }
+    if (i + 16 <= n) {
+        chunk(i);
+        i += 16;
     }
     for (int k = 0; k < K; ++k) {
         __m128i s = _mm_add_epi32(_mm256_castsi256_si128(sum[k]), _mm256_extracti128_si256(sum[k], 1));
@@ -123,13 +139,18 @@ template <int K>
 __attribute__((target("avx2"))) void trainSetsAvx2K(const std::int16_t* x, std::int16_t* const* w, const int* err,
                                                     int n) {
     __m256i e[K];
-    for (int k = 0; k < K; ++k) e[k] = _mm256_set1_epi16(static_cast<short>(err[k]));
+    // The sets' addresses in locals, as for SSE2.
+    std::int16_t* set[K];
+    for (int k = 0; k < K; ++k) {
+        e[k] = _mm256_set1_epi16(static_cast<short>(err[k]));
+        set[k] = w[k];
+    }
     int i = 0;
     for (; i + 16 <= n; i += 16) {
         __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
         a = _mm256_adds_epi16(a, a);
         for (int k = 0; k < K; ++k) {
-            __m256i* p = reinterpret_cast<__m256i*>(w[k] + i);
+            __m256i* p = reinterpret_cast<__m256i*>(set[k] + i);
             _mm256_storeu_si256(p, trainChunkAvx2(a, _mm256_loadu_si256(p), e[k]));
         }
     }
@@ -137,7 +158,7 @@ __attribute__((target("avx2"))) void trainSetsAvx2K(const std::int16_t* x, std::
         __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x + i));
         a = _mm_adds_epi16(a, a);
         for (int k = 0; k < K; ++k) {
-            __m128i* p = reinterpret_cast<__m128i*>(w[k] + i);
+            __m128i* p = reinterpret_cast<__m128i*>(set[k] + i);
             _mm_store_si128(p, trainChunkSse2(a, _mm_load_si128(p), _mm_set1_epi16(static_cast<short>(err[k]))));
         }
     }
