@@ -17,24 +17,29 @@ struct SquashTable {
 };
 const SquashTable squashTable;
 
-inline int squash(int x) {
+// The place of a logit's value in the table: the logit clamped.
+inline int squashIndex(int x) {
     x = x < -2048 ? -2048 : x;
     x = x > 2048 ? 2048 : x;
-    return squashTable.values[x + 2048];
+    return x + 2048;
+}
+
+inline int squash(int x) { return squashTable.values[squashIndex(x)]; }
+
+// Zeros the lanes from `keep` on of the aligned chunk of eight at `chunk`.
+inline void clearFrom(std::int16_t* chunk, int keep) {
+#if defined(__SSE2__)
+    __m128i* const v = reinterpret_cast<__m128i*>(chunk);
+    const __m128i kept = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(keep)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm_store_si128(v, _mm_and_si128(_mm_load_si128(v), kept));
+#else
+    for (int i = keep; i < 8; ++i) chunk[i] = 0;
+#endif
 }
 
 // Zeros the inputs from n up to the next multiple of 8.
 inline void padToEight(std::int16_t* in, int n) {
-    const int rest = n & 7;
-    if (rest == 0) return;
-#if defined(__SSE2__)
-    // One aligned chunk: keep its first `rest` lanes, clear the others.
-    __m128i* const chunk = reinterpret_cast<__m128i*>(in + (n - rest));
-    const __m128i keep = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(rest)), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
-    _mm_store_si128(chunk, _mm_and_si128(_mm_load_si128(chunk), keep));
-#else
-    for (int i = rest; i < 8; ++i) in[n - rest + i] = 0;
-#endif
+    if (n & 7) clearFrom(in + (n & ~7), n & 7);
 }
 }  // namespace
 
@@ -45,14 +50,13 @@ Mixer::Mixer(ModelMemory& memory, int n, int m, int s, int w)
       inputs_(memory, width_, 16),
       weights_(memory, std::int64_t{width_} * m, 16, Paging::HugeForLargeInput, Contents::SetByOwner),
       selected_(memory, s),
-      outputs_(memory, s),
       kernels_(mixerKernels()) {
     KORVO_MODEL_ASSERT(s >= 1 && s <= kMaxSelectors);
     if (!weights_.empty()) {
         weights_[0] = static_cast<std::int16_t>(w);
         weights_.repeatPrefix(1);
     }
-    for (int i = 0; i < s; ++i) outputs_[i] = 2048;
+    for (int& o : outputs_) o = 2048;
     if (s > 1) {
         secondLayer_ = std::make_unique<Mixer>(memory, s, 1, 1, 32767);
         KORVO_MODEL_ASSERT(secondLayer_->width_ == kMaxSelectors);
@@ -62,8 +66,8 @@ Mixer::Mixer(ModelMemory& memory, int n, int m, int s, int w)
 void Mixer::train(int bit) {
     lastBit_ = bit;
     if (selectedCount_ > 0) {
-        int errors[kMaxSelectors];
-        for (int i = 0; i < selectedCount_; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
+        alignas(16) int errors[kMaxSelectors];
+        for (int i = 0; i < kMaxSelectors; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
         kernels_.trainSets(inputs_.data(), selected_.data(), errors, selectedCount_, inputCount_);
     }
     selectedCount_ = 0;
@@ -89,16 +93,29 @@ int Mixer::predict() {
     std::int16_t* const w2 = second.weights_.data();
     trainWeightsEight(x2, w2, ((lastBit_ << 12) - second.outputs_[0]) * 7);
     const int count = selectedCount_;
-    std::int32_t dots[kMaxSelectors];
+    alignas(16) std::int32_t dots[kMaxSelectors] = {};
     kernels_.dotProducts(in, selected_.data(), count, n, dots);
-    std::int32_t* const out = outputs_.data();
-    std::int16_t stretched[kMaxSelectors] = {};
-    for (int i = 0; i < count; ++i) {
-        const int o = squash(dots[i] >> 5);
-        out[i] = o;
+    // Every lane is squashed (those past the count hold 0), the second
+    // layer's inputs past the count are cleared after.
+    alignas(16) std::int16_t index[kMaxSelectors];
+    alignas(16) std::int16_t stretched[kMaxSelectors];
+#if defined(__SSE2__)
+    const __m128i lo = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(dots)), 5);
+    const __m128i hi = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(dots + 4)), 5);
+    // Saturated to 16 bits, then clamped: the same as clamping the 32 bits.
+    __m128i x = _mm_packs_epi32(lo, hi);
+    x = _mm_min_epi16(_mm_max_epi16(x, _mm_set1_epi16(-2048)), _mm_set1_epi16(2048));
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi16(x, _mm_set1_epi16(2048)));
+#else
+    for (int i = 0; i < kMaxSelectors; ++i) index[i] = static_cast<std::int16_t>(squashIndex(dots[i] >> 5));
+#endif
+    for (int i = 0; i < kMaxSelectors; ++i) {
+        const int o = squashTable.values[index[i]];
+        outputs_[i] = o;
         stretched[i] = static_cast<std::int16_t>(logit(o));
     }
     std::memcpy(x2, stretched, sizeof stretched);
+    clearFrom(x2, count);
     second.inputCount_ = kMaxSelectors;
     const int p = squash(dotProductEight(x2, w2) >> 8);
     second.outputs_[0] = p;

@@ -27,10 +27,9 @@ TEST(Mixer, BooksInputsWeightsSelectionsAndTheSecondLayer) {
     const std::int64_t before = memory.account.current();
     {
         Mixer mixer(memory, 20, 10, 3, 0);  // width 24
-        // Inputs and weights with their alignment, a pointer per selection,
-        // an output per selector.
-        const std::int64_t first = (2 * 24 + 16) + (2 * 24 * 10 + 16) + Mixer::kPointerBytes * 3 + 4 * 3;
-        const std::int64_t second = (2 * 8 + 16) + (2 * 8 + 16) + Mixer::kPointerBytes + 4;
+        // Inputs and weights with their alignment, a pointer per selection.
+        const std::int64_t first = (2 * 24 + 16) + (2 * 24 * 10 + 16) + Mixer::kPointerBytes * 3;
+        const std::int64_t second = (2 * 8 + 16) + (2 * 8 + 16) + Mixer::kPointerBytes;
         EXPECT_EQ(memory.account.current() - before, first + second);
     }
     EXPECT_EQ(memory.account.current(), before);
