@@ -155,7 +155,7 @@ void BitmapModel::setContexts() {
     mapF_.setContext(((var & 0xC0) << 1) | (mean >> 1));
 }
 
-int BitmapModel::mix(Mixer& mixer) {
+int BitmapModel::recogniseAndMix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) recognise();
 

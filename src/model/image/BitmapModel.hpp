@@ -33,14 +33,23 @@ public:
     // What the model's tables book at `level`.
     static std::int64_t bookedBytes(int level);
     // Called once per bit; returns the row length in bytes while modelling
-    // an image, else 0 (and adds no input).
-    int mix(Mixer& mixer);
+    // an image, else 0 (and adds no input). Outside an image, bits 1 to 7
+    // are decided inline (recognition runs at bit 0 only).
+    int mix(Mixer& mixer) {
+        if (state_.bitPosition != 0 && state_.position > imageEnd_) {
+            rowBytes_ = 0;
+            return 0;
+        }
+        return recogniseAndMix(mixer);
+    }
 
     std::int32_t rowBytes() const { return rowBytes_; }
     std::int32_t imageEnd() const { return imageEnd_; }
     std::int32_t tiffStart() const { return tiffStart_; }
 
 private:
+    // mix() past its inline test.
+    int recogniseAndMix(Mixer& mixer);
     void recognise();
     void scanTiffDirectory();
     void setContexts();
