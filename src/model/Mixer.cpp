@@ -95,10 +95,10 @@ int Mixer::predict() {
     const int count = selectedCount_;
     alignas(16) std::int32_t dots[kMaxSelectors] = {};
     kernels_.dotProducts(in, selected_.data(), count, n, dots);
-    // Every lane is squashed (those past the count hold 0), the second
-    // layer's inputs past the count are cleared after.
-    alignas(16) std::int16_t index[kMaxSelectors];
-    alignas(16) std::int16_t stretched[kMaxSelectors];
+    // The dot products clamped to the squash table at once, then each
+    // selected lane read from it; the second layer's inputs past the count
+    // stay zero.
+    alignas(16) std::uint16_t index[kMaxSelectors];
 #if defined(__SSE2__)
     const __m128i lo = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(dots)), 5);
     const __m128i hi = _mm_srai_epi32(_mm_load_si128(reinterpret_cast<const __m128i*>(dots + 4)), 5);
@@ -107,15 +107,14 @@ int Mixer::predict() {
     x = _mm_min_epi16(_mm_max_epi16(x, _mm_set1_epi16(-2048)), _mm_set1_epi16(2048));
     _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_add_epi16(x, _mm_set1_epi16(2048)));
 #else
-    for (int i = 0; i < kMaxSelectors; ++i) index[i] = static_cast<std::int16_t>(squashIndex(dots[i] >> 5));
+    for (int i = 0; i < kMaxSelectors; ++i) index[i] = static_cast<std::uint16_t>(squashIndex(dots[i] >> 5));
 #endif
-    for (int i = 0; i < kMaxSelectors; ++i) {
+    std::memset(x2, 0, kMaxSelectors * sizeof *x2);
+    for (int i = 0; i < count; ++i) {
         const int o = squashTable.values[index[i]];
         outputs_[i] = o;
-        stretched[i] = static_cast<std::int16_t>(logit(o));
+        x2[i] = static_cast<std::int16_t>(logit(o));
     }
-    std::memcpy(x2, stretched, sizeof stretched);
-    clearFrom(x2, count);
     second.inputCount_ = kMaxSelectors;
     const int p = squash(dotProductEight(x2, w2) >> 8);
     second.outputs_[0] = p;
