@@ -185,9 +185,11 @@ int Predictor::orchestrate() {
         runMap3_->setContext(orderHash_[12]);
     }
     const int order = std::min(orderMap_->mix(mixer), 7);
-    runMap1_->mix(mixer);
-    runMap2_->mix(mixer);
-    runMap3_->mix(mixer);
+    std::int16_t* const runInputs = mixer.nextInputs();
+    runInputs[0] = static_cast<std::int16_t>(runMap1_->input(p, c0));
+    runInputs[1] = static_cast<std::int16_t>(runMap2_->input(p, c0));
+    runInputs[2] = static_cast<std::int16_t>(runMap3_->input(p, c0));
+    mixer.added(3);
 
     if (allModels) {
         sparse_->mix(mixer);
