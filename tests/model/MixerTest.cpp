@@ -252,7 +252,7 @@ std::vector<VectorCase> kernelCases() {
         r = r * 1103515245u + 12345u;
         return r >> 8;
     };
-    for (int n : {8, 16, 24, 40, 512}) {
+    for (int n : {8, 16, 24, 40, 48, 56, 120, 512}) {
         VectorCase c{"random" + std::to_string(n), {}, {}};
         for (int i = 0; i < n; ++i) {
             c.x.push_back(static_cast<std::int16_t>(static_cast<int>(next() & 0xFFFF) - 32768));
@@ -343,7 +343,7 @@ TEST(MixerKernels, FusedSetsEqualOneSetAtATime) {
         r = r * 1103515245u + 12345u;
         return static_cast<std::int16_t>(static_cast<int>((r >> 8) & 0xFFFF) - 32768);
     };
-    for (int n : {8, 24, 64, 392}) {
+    for (int n : {8, 24, 48, 64, 120, 392, 448}) {
         for (int count = 1; count <= 9; ++count) {
             SCOPED_TRACE(testing::Message() << "n " << n << " count " << count);
             std::vector<std::int16_t> xs(n);
