@@ -10,8 +10,6 @@ namespace korvo {
 
 namespace {
 constexpr int kRate = 7;
-constexpr int kBitmapHeader = 54;
-constexpr std::uint32_t kTiffSignature = 0x49492A00u;  // "II*\0", little-endian
 constexpr std::uint32_t kFirstDirectoryAt8 = 0x08000000u;
 constexpr std::int32_t kTiffScanDistance = 200;
 }  // namespace
