@@ -63,18 +63,6 @@ Mixer::Mixer(ModelMemory& memory, int n, int m, int s, int w)
     }
 }
 
-void Mixer::train(int bit) {
-    lastBit_ = bit;
-    if (selectedCount_ > 0) {
-        alignas(16) int errors[kMaxSelectors];
-        for (int i = 0; i < kMaxSelectors; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
-        kernels_.trainSets(inputs_.data(), selected_.data(), errors, selectedCount_, inputCount_);
-    }
-    selectedCount_ = 0;
-    base_ = 0;
-    inputCount_ = 0;
-}
-
 int Mixer::predict() {
     std::int16_t* const in = inputs_.data();
     padToEight(in, inputCount_);

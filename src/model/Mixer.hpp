@@ -52,7 +52,17 @@ public:
     }
     // Trains the sets selected for the previous bit with `bit`, then clears
     // the inputs and selections.
-    void train(int bit);
+    void train(int bit) {
+        lastBit_ = bit;
+        if (selectedCount_ > 0) {
+            alignas(16) int errors[kMaxSelectors];
+            for (int i = 0; i < kMaxSelectors; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
+            kernels_.trainSets(inputs_.data(), selected_.data(), errors, selectedCount_, inputCount_);
+        }
+        selectedCount_ = 0;
+        base_ = 0;
+        inputCount_ = 0;
+    }
     int predict();
     // Drops the inputs and selections of the current bit without training.
     void discard() { inputCount_ = selectedCount_ = base_ = 0; }
