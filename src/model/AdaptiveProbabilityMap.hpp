@@ -21,26 +21,33 @@ public:
         entries_.repeatPrefix(33);
     }
 
+    // Where a context's 33 entries start: what refineLogit and prefetch
+    // take, so that a caller using both works it out once.
+    struct Row {
+        int first;
+    };
+    static Row row(int context) { return Row{context * 33}; }
+
     // lastBit is the bit that followed the previous call.
-    int refine(int p, int context, int rate, int lastBit) { return refineLogit(logit(p), context, rate, lastBit); }
+    int refine(int p, int context, int rate, int lastBit) { return refineLogit(logit(p), row(context), rate, lastBit); }
     // The same for the probability whose logit is s (maps that refine one
-    // probability share its logit).
-    int refineLogit(int s, int context, int rate, int lastBit) {
+    // probability share its logit), in the row of its context.
+    int refineLogit(int s, Row row, int rate, int lastBit) {
         int g = (lastBit << rate) + lastBit * 65534;
         std::uint16_t* e = entries_.data() + index_;
         e[0] = static_cast<std::uint16_t>(e[0] + ((g - e[0]) >> rate));
         e[1] = static_cast<std::uint16_t>(e[1] + ((g - e[1]) >> rate));
-        index_ = ((s + 2048) >> 7) + context * 33;
+        index_ = ((s + 2048) >> 7) + row.first;
         int w = s & 127;
         return (entries_[index_] * (128 - w) + entries_[index_ + 1] * w) >> 11;
     }
 
-    // Starts loading the row of a context that a coming refine() will use
-    // (both cache lines a 33-entry row can touch); changes nothing.
-    void prefetch(int context) const {
-        const std::uint16_t* row = entries_.data() + std::size_t(context) * 33;
-        __builtin_prefetch(row);
-        __builtin_prefetch(row + 32);
+    // Starts loading the row that a coming refine() will use (both cache
+    // lines a 33-entry row can touch); changes nothing.
+    void prefetch(Row row) const {
+        const std::uint16_t* first = entries_.data() + row.first;
+        __builtin_prefetch(first);
+        __builtin_prefetch(first + 32);
     }
 
 private:

@@ -25,7 +25,7 @@ __attribute__((noinline)) std::uint32_t& MatchModel::pooledEntry(std::uint32_t i
     return *reinterpret_cast<std::uint32_t*>(pooledBucket(pool_, reinterpret_cast<std::uint8_t*>(table_.data()), i));
 }
 
-int MatchModel::mix(Mixer& mixer) {
+int MatchModel::predict(Mixer& mixer) {
     CodingState& s = state_;
     const auto pos = static_cast<std::uint32_t>(s.position);
     if (s.bitPosition == 0) {

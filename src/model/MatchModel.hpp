@@ -23,12 +23,24 @@ public:
     // What the model's tables book at `level`.
     static std::int64_t bookedBytes(int level);
     // Adds two inputs; returns the length found at the start of this byte.
-    int mix(Mixer& mixer);
+    // Without a match, bits 1 to 7 add zeros inline.
+    int mix(Mixer& mixer) {
+        if (state_.bitPosition != 0 && length_ == 0) {
+            std::int16_t* const in = mixer.nextInputs();
+            in[0] = 0;
+            in[1] = 0;
+            mixer.added(2);
+            return reported_;
+        }
+        return predict(mixer);
+    }
 
     int length() const { return length_; }
     std::int32_t pointer() const { return pointer_; }
 
 private:
+    // mix() past its inline test: bit 0, or a match to follow.
+    int predict(Mixer& mixer);
     // The table's entry i; for an input much smaller than the table the
     // entries start in a BucketPool, moved into the table when it is full.
     std::uint32_t& entry(std::uint32_t i) { return pool_ ? pooledEntry(i) : table_[i]; }

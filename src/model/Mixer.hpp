@@ -23,12 +23,12 @@ public:
     // weight w. Each weight set holds the width (n rounded up to 8) weights.
     Mixer(ModelMemory& memory, int n, int m, int s, int w);
     // What such a mixer books: its inputs and weights with their alignment,
-    // the selections (a pointer to each selected set) and outputs, and its
-    // second layer when s > 1.
+    // the selections (a pointer to each selected set), and its second layer
+    // when s > 1. The outputs, one per selector, live in the mixer itself.
     static constexpr std::int64_t kPointerBytes = sizeof(std::int16_t*);
     static constexpr std::int64_t bookedBytes(int n, int m, int s) {
         const std::int64_t width = (n + 7) & ~7;
-        const std::int64_t own = (2 * width + 16) + (2 * width * m + 16) + kPointerBytes * s + 4 * s;
+        const std::int64_t own = (2 * width + 16) + (2 * width * m + 16) + kPointerBytes * s;
         return s > 1 ? own + bookedBytes(s, 1, 1) : own;
     }
 
@@ -52,7 +52,17 @@ public:
     }
     // Trains the sets selected for the previous bit with `bit`, then clears
     // the inputs and selections.
-    void train(int bit);
+    void train(int bit) {
+        lastBit_ = bit;
+        if (selectedCount_ > 0) {
+            alignas(16) int errors[kMaxSelectors];
+            for (int i = 0; i < kMaxSelectors; ++i) errors[i] = ((bit << 12) - outputs_[i]) * 7;
+            kernels_.trainSets(inputs_.data(), selected_.data(), errors, selectedCount_, inputCount_);
+        }
+        selectedCount_ = 0;
+        base_ = 0;
+        inputCount_ = 0;
+    }
     int predict();
     // Drops the inputs and selections of the current bit without training.
     void discard() { inputCount_ = selectedCount_ = base_ = 0; }
@@ -74,7 +84,9 @@ private:
     ModelArray<std::int16_t> inputs_;
     ModelArray<std::int16_t> weights_;
     ModelArray<std::int16_t*> selected_;  // the weight sets selected for this bit
-    ModelArray<std::int32_t> outputs_;
+    // The selected sets' squashed outputs of the last prediction, eight lanes
+    // whatever the count (those past it are never trained).
+    alignas(16) std::int32_t outputs_[kMaxSelectors];
     int selectedCount_ = 0;
     int base_ = 0;
     int inputCount_ = 0;

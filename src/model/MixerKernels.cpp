@@ -50,14 +50,6 @@ inline std::int32_t horizontalSum(__m128i s) {
     return _mm_cvtsi128_si32(s);
 }
 
-inline __m128i trainChunkSse2(__m128i doubled, __m128i v, __m128i e) {
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i a = _mm_mulhi_epi16(doubled, e);
-    a = _mm_adds_epi16(a, one);
-    a = _mm_srai_epi16(a, 1);
-    return _mm_adds_epi16(v, a);
-}
-
 // K weight sets at once; the accumulators and error vectors stay in registers.
 template <int K>
 void dotSetsSse2(const std::int16_t* x, const std::int16_t* const* w, int n, std::int32_t* out) {

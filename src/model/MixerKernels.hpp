@@ -20,6 +20,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korvo {
 
 using DotProductFn = std::int32_t (*)(const std::int16_t* x, const std::int16_t* w, int n);
@@ -54,6 +58,41 @@ struct MixerKernels {
 
 // The most weight sets one fused call takes; the mixer splits larger counts.
 constexpr int kMaxFusedSets = 7;
+
+// One set of eight weights, for the mixer's second layer (at most eight
+// inputs, one set): the same arithmetic as dotProduct and trainWeights with
+// n = 8, inline, in one SSE2 vector where there is one. x and w are 16-byte
+// aligned.
+#if defined(__SSE2__)
+// The training step of eight weights v by the doubled inputs and the error
+// (broadcast to every lane), shared with the SSE2 and AVX2 kernels.
+inline __m128i trainChunkSse2(__m128i doubled, __m128i v, __m128i e) {
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i a = _mm_mulhi_epi16(doubled, e);
+    a = _mm_adds_epi16(a, one);
+    a = _mm_srai_epi16(a, 1);
+    return _mm_adds_epi16(v, a);
+}
+
+inline std::int32_t dotProductEight(const std::int16_t* x, const std::int16_t* w) {
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+    __m128i s = _mm_srai_epi32(_mm_madd_epi16(a, b), 8);
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
+    s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
+    return _mm_cvtsi128_si32(s);
+}
+
+inline void trainWeightsEight(const std::int16_t* x, std::int16_t* w, int err) {
+    __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x));
+    a = _mm_adds_epi16(a, a);
+    __m128i* const p = reinterpret_cast<__m128i*>(w);
+    _mm_store_si128(p, trainChunkSse2(a, _mm_load_si128(p), _mm_set1_epi16(static_cast<short>(err))));
+}
+#else
+inline std::int32_t dotProductEight(const std::int16_t* x, const std::int16_t* w) { return dotProductScalar(x, w, 8); }
+inline void trainWeightsEight(const std::int16_t* x, std::int16_t* w, int err) { trainWeightsScalar(x, w, 8, err); }
+#endif
 
 // The kernels in use (chosen at start; KORVO_KERNELS=scalar|sse2|avx2 overrides
 // the choice, for benchmarks).

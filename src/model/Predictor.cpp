@@ -93,9 +93,10 @@ void Predictor::update() {
         hash2_ = hashCombine(c1, c2) & 0xFFFFu;
         hash3_ = hashCombine(c1, c2, c3) & 0xFFFFu;
     }
-    const int order1 = c0 + 256 * s.byteBack(1);
-    const int byHash2 = static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_);
-    const int byHash3 = static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_);
+    using Row = AdaptiveProbabilityMap::Row;
+    const Row order1 = AdaptiveProbabilityMap::row(c0 + 256 * s.byteBack(1));
+    const Row byHash2 = AdaptiveProbabilityMap::row(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash2_));
+    const Row byHash3 = AdaptiveProbabilityMap::row(static_cast<int>(static_cast<std::uint32_t>(c0) ^ hash3_));
     // The contexts of the APM chain are known now: load their rows (4 MiB
     // tables, mostly out of cache) while the models run.
     apmOrder1_->prefetch(order1);
@@ -185,9 +186,11 @@ int Predictor::orchestrate() {
         runMap3_->setContext(orderHash_[12]);
     }
     const int order = std::min(orderMap_->mix(mixer), 7);
-    runMap1_->mix(mixer);
-    runMap2_->mix(mixer);
-    runMap3_->mix(mixer);
+    std::int16_t* const runInputs = mixer.nextInputs();
+    runInputs[0] = static_cast<std::int16_t>(runMap1_->input(p, c0));
+    runInputs[1] = static_cast<std::int16_t>(runMap2_->input(p, c0));
+    runInputs[2] = static_cast<std::int16_t>(runMap3_->input(p, c0));
+    mixer.added(3);
 
     if (allModels) {
         sparse_->mix(mixer);

@@ -58,16 +58,16 @@ public:
     void setContext(std::uint32_t h);
     // Once per bit: adds one input; returns 1 when the context has been seen.
     int mix(Mixer& mixer) {
-        const int c0 = state_.partialByte;
-        const int p = state_.bitPosition;
-        const int v = current_->value;
-        if (((v + 256) >> (8 - p)) == c0) {
-            int magnitude = scaledLog2(current_->count + 1) * 8;
-            mixer.add(((v >> (7 - p)) & 1) ? magnitude : -magnitude);
-        } else {
-            mixer.add(0);
-        }
+        mixer.add(input(state_.bitPosition, state_.partialByte));
         return current_->count != 0;
+    }
+    // The input mix() adds, for the bit position p and partial byte c0 (a
+    // caller running several maps reads them once).
+    int input(int p, int c0) const {
+        const int v = current_->value;
+        if (((v + 256) >> (8 - p)) != c0) return 0;
+        const int magnitude = scaledLog2(current_->count + 1) * 8;
+        return ((v >> (7 - p)) & 1) ? magnitude : -magnitude;
     }
     const RunElement& current() const { return *current_; }
     RunTable& table() { return table_; }

@@ -11,6 +11,7 @@
 #include "model/ModelMemory.hpp"
 #include "model/Mixer.hpp"
 #include "model/MixerKernels.hpp"
+#include "PlainModels.hpp"
 
 namespace korvo {
 namespace {
@@ -26,10 +27,9 @@ TEST(Mixer, BooksInputsWeightsSelectionsAndTheSecondLayer) {
     const std::int64_t before = memory.account.current();
     {
         Mixer mixer(memory, 20, 10, 3, 0);  // width 24
-        // Inputs and weights with their alignment, a pointer per selection,
-        // an output per selector.
-        const std::int64_t first = (2 * 24 + 16) + (2 * 24 * 10 + 16) + Mixer::kPointerBytes * 3 + 4 * 3;
-        const std::int64_t second = (2 * 8 + 16) + (2 * 8 + 16) + Mixer::kPointerBytes + 4;
+        // Inputs and weights with their alignment, a pointer per selection.
+        const std::int64_t first = (2 * 24 + 16) + (2 * 24 * 10 + 16) + Mixer::kPointerBytes * 3;
+        const std::int64_t second = (2 * 8 + 16) + (2 * 8 + 16) + Mixer::kPointerBytes;
         EXPECT_EQ(memory.account.current() - before, first + second);
     }
     EXPECT_EQ(memory.account.current(), before);
@@ -144,6 +144,48 @@ TEST(Mixer, SelectLaysRangesEndToEnd) {
     EXPECT_EQ(mixer.base(), 0);
 }
 
+// The mixer against its plain restatement over a run of bits whose input
+// counts and selection counts change from bit to bit, so that the lanes
+// past this bit's inputs (and the second layer's lanes past this bit's
+// selections) hold values of an earlier, wider bit and must read as zero.
+TEST(Mixer, AgreesWithThePlainMixerAsInputsAndSelectionsChange) {
+    for (int selectors : {1, 2, 4, 7, 8}) {
+        SCOPED_TRACE(testing::Message() << selectors << " selectors");
+        ModelMemory memory;
+        Mixer mixer(memory, 45, 33, selectors, 128);
+        plain::PlainMixer reference(45, 33, selectors, 128);
+        std::uint32_t r = 99u + static_cast<std::uint32_t>(selectors);
+        auto next = [&r] {
+            r = r * 1103515245u + 12345u;
+            return r >> 8;
+        };
+        const int range = 33 / selectors;
+        int y = 0;
+        for (int bit = 0; bit < 4000; ++bit) {
+            mixer.train(y);
+            reference.train(y);
+            const int n = 1 + static_cast<int>(next() % 45);
+            for (int i = 0; i < n; ++i) {
+                // Mostly logits, now and then the extremes of 16 bits.
+                const int x = next() % 16 == 0 ? (next() & 1 ? 32767 : -32768) : static_cast<int>(next() % 4095) - 2047;
+                mixer.add(x);
+                reference.add(x);
+            }
+            const int count = 1 + static_cast<int>(next() % static_cast<std::uint32_t>(selectors));
+            for (int k = 0; k < count; ++k) {
+                const int context = static_cast<int>(next() % static_cast<std::uint32_t>(range));
+                mixer.select(context, range);
+                reference.select(context, range);
+            }
+            const int p = mixer.predict();
+            ASSERT_EQ(p, reference.predict(y)) << "bit " << bit;
+            // Bits that mostly follow the prediction, so the weights grow.
+            y = static_cast<int>(next() % 4096) < p ? 1 : 0;
+            if (next() % 8 == 0) y ^= 1;
+        }
+    }
+}
+
 // --- The kernels against the scalar definitions ---------------------------
 
 struct Kernel {
@@ -210,7 +252,7 @@ std::vector<VectorCase> kernelCases() {
         r = r * 1103515245u + 12345u;
         return r >> 8;
     };
-    for (int n : {8, 16, 24, 40, 512}) {
+    for (int n : {8, 16, 24, 40, 48, 56, 120, 512}) {
         VectorCase c{"random" + std::to_string(n), {}, {}};
         for (int i = 0; i < n; ++i) {
             c.x.push_back(static_cast<std::int16_t>(static_cast<int>(next() & 0xFFFF) - 32768));
@@ -273,6 +315,23 @@ TEST(MixerKernels, TrainWeightsEqualsTheDefinition) {
     }
 }
 
+// The inline forms of one set of eight weights (the second layer's).
+TEST(MixerKernels, EightWideFormsEqualTheDefinition) {
+    const int errors[] = {0, 1, -1, 7, -7, 28672, -28665, 32767, -32768, 14231};
+    for (const VectorCase& c : kernelCases()) {
+        const std::vector<std::int16_t> x8(c.x.begin(), c.x.begin() + 8), w8(c.w.begin(), c.w.begin() + 8);
+        Aligned x(x8), w(w8);
+        EXPECT_EQ(dotProductEight(x.data, w.data), referenceDot(x8, w8)) << c.label;
+        for (int err : errors) {
+            std::vector<std::int16_t> expected = w8;
+            referenceTrain(x8, expected, err);
+            Aligned trained(w8);
+            trainWeightsEight(x.data, trained.data, err);
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), trained.data)) << c.label << " err " << err;
+        }
+    }
+}
+
 // The fused kernels against the single-set definitions, for every count of
 // sets a mixer selects (and more than one call takes), widths with and
 // without an 8-element tail, and a set listed twice (a selection whose
@@ -284,7 +343,7 @@ TEST(MixerKernels, FusedSetsEqualOneSetAtATime) {
         r = r * 1103515245u + 12345u;
         return static_cast<std::int16_t>(static_cast<int>((r >> 8) & 0xFFFF) - 32768);
     };
-    for (int n : {8, 24, 64, 392}) {
+    for (int n : {8, 24, 48, 64, 120, 392, 448}) {
         for (int count = 1; count <= 9; ++count) {
             SCOPED_TRACE(testing::Message() << "n " << n << " count " << count);
             std::vector<std::int16_t> xs(n);

@@ -10,8 +10,6 @@ namespace korvo {
 
 namespace {
 constexpr int kRate = 7;
-constexpr int kBitmapHeader = 54;
-constexpr std::uint32_t kTiffSignature = 0x49492A00u;  // "II*\0", little-endian
 constexpr std::uint32_t kFirstDirectoryAt8 = 0x08000000u;
 constexpr std::int32_t kTiffScanDistance = 200;
 }  // namespace
@@ -155,7 +153,7 @@ void BitmapModel::setContexts() {
     mapF_.setContext(((var & 0xC0) << 1) | (mean >> 1));
 }
 
-int BitmapModel::mix(Mixer& mixer) {
+int BitmapModel::recogniseAndMix(Mixer& mixer) {
     CodingState& s = state_;
     if (s.bitPosition == 0) recognise();
 

@@ -33,14 +33,31 @@ public:
     // What the model's tables book at `level`.
     static std::int64_t bookedBytes(int level);
     // Called once per bit; returns the row length in bytes while modelling
-    // an image, else 0 (and adds no input).
-    int mix(Mixer& mixer);
+    // an image, else 0 (and adds no input). Outside an image this is decided
+    // inline at bits 1 to 7 (recognition runs at bit 0 only) and at a bit 0
+    // that can start nothing: no TIFF header on the way, none just coded,
+    // no bitmap header's 'B' 54 bytes back.
+    int mix(Mixer& mixer) {
+        if (state_.position > imageEnd_ && (state_.bitPosition != 0 || nothingToRecognise())) {
+            rowBytes_ = 0;
+            return 0;
+        }
+        return recogniseAndMix(mixer);
+    }
 
     std::int32_t rowBytes() const { return rowBytes_; }
     std::int32_t imageEnd() const { return imageEnd_; }
     std::int32_t tiffStart() const { return tiffStart_; }
 
 private:
+    static constexpr int kBitmapHeader = 54;
+    static constexpr std::uint32_t kTiffSignature = 0x49492A00u;  // "II*\0", little-endian
+
+    bool nothingToRecognise() const {
+        return tiffStart_ == 0 && state_.lastBytes != kTiffSignature && state_.byteBack(kBitmapHeader) != 'B';
+    }
+    // mix() past its inline test.
+    int recogniseAndMix(Mixer& mixer);
     void recognise();
     void scanTiffDirectory();
     void setContexts();

@@ -228,7 +228,7 @@ bool JpegModel::decodeBit(int y, bool& toContexts) {
     return true;
 }
 
-int JpegModel::mix(Mixer& mixer) {
+int JpegModel::parseAndMix(Mixer& mixer) {
     const CodingState& s = coding_;
     const int bitPos = s.bitPosition;
     const std::int32_t pos = s.position;

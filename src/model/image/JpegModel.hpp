@@ -44,7 +44,16 @@ public:
     static std::int64_t predictionBytes(int level);
     ~JpegModel();
     // Called once per bit; returns non-zero while modelling a JPEG image.
-    int mix(Mixer& mixer);
+    // Outside any image this is decided inline: at bits 1 to 7 nothing
+    // happens, and at bit 0 a start of image needs a 0xFF four bytes back
+    // (nothing else to do while no segment is being skipped).
+    int mix(Mixer& mixer) {
+        if (parseState_ == JpegParseState::kOutside) {
+            if (coding_.bitPosition != 0) return nextJpeg_;
+            if (appSkip_ == 0 && coding_.byteBack(4) != 0xFF) return nextJpeg_ = 0;
+        }
+        return parseAndMix(mixer);
+    }
 
     // Inspection, for tests.
     JpegParseState parseState() const { return parseState_; }
@@ -70,6 +79,8 @@ private:
     }
     int byteAt(std::int64_t q) const { return coding_.historyAt(q); }
     int be16(std::int64_t q) const { return byteAt(q) * 256 + byteAt(q + 1); }
+    // mix() past its inline tests.
+    int parseAndMix(Mixer& mixer);
     void enterImage();
     void restart();
     // Returns false when the image fails; sets `stop` when the bit ends here.
