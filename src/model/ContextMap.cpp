@@ -216,23 +216,25 @@ inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom
 
 // The inputs of one context: first the run input (the byte that last
 // followed the context, if the bits so far agree with it, and how often it
-// repeated), then the five of its state and the StateMap's probability q.
+// repeated), then the five of its state and the StateMap's probability, at
+// offset (inputOffset) in the row of the state's kind.
 // signs: ContextMap::runSigns of this bit, looked up rather than branched on
 // (whether the bits agree is the data's choice, often mispredicted).
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
-                        const ContextInputTables& tables, std::size_t s, int q) {
+                        const ContextInputTables& tables, std::size_t s, std::uint32_t offset) {
     const int n = run[0];
     const int v = run[1];
-    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
+    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, offset);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
-// from last, then predicts from state s; target is (y << 16) + 128.
-inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
+// from last, then predicts from state s: returns the inputs' offset of its
+// probability (inputOffset); target is (y << 16) + 128.
+inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
     const int t = entries[context];
     entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
     context = static_cast<std::uint32_t>(s);
-    return static_cast<int>(std::uint32_t{entries[s]} >> 4);
+    return inputOffset(entries[s]);
 }
 
 // The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
@@ -275,8 +277,8 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         }
         c.slot = slot;
         const std::size_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
-        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
-        writeInputs(in, run, w.signs, *w.inputTables, s, q);
+        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
     return seen;
@@ -376,8 +378,8 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         c.slot = slot;
 
         const std::size_t s = slot != kNone ? table[slot] : 0u;
-        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
-        writeInputs(in, table + c.run, signs, inputTables, s, q);
+        const std::uint32_t inputsAt = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
+        writeInputs(in, table + c.run, signs, inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
     return seen;
