@@ -267,7 +267,6 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         std::uint32_t slot = c.slot;
         if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
         const std::uint8_t* run = w.table + c.run;
-        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : c.base + w.offset;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
             // bit): load both candidates while this bit is coded.
@@ -275,8 +274,15 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
             __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
         }
-        c.slot = slot;
-        const std::size_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
+        // A slot found is never kNone: the state is read without asking.
+        std::size_t s = 0;
+        if (kEmptyRunsStop && run[0] == 0) {
+            c.slot = ContextMap::kNone;
+        } else {
+            slot = c.base + w.offset;
+            c.slot = slot;
+            s = w.table[slot];
+        }
         const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
