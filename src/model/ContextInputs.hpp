@@ -40,11 +40,13 @@ inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
 // 1..5 of contextInputsScalar in lanes 1..5 of eight (0 in the others); the
 // row of each state's kind; and the run input's magnitude for each run count
 // (about 16 * log2(n + 1), times 8 for an even count, a run whose byte has
-// always repeated, and times 4 for an odd one, broken once).
+// always repeated, and times 4 for an odd one, broken once); and the state
+// table's next states for each bit y, nextState[y][s].
 struct ContextInputTables {
     alignas(16) std::int16_t inputs[4][4096][8];
     const std::int16_t* kindRow[256];
     std::int16_t runMagnitude[256];
+    std::uint8_t nextState[2][256];
     ContextInputTables() {
         bool filled[4] = {false, false, false, false};
         for (int s = 0; s < 256; ++s) {
@@ -62,6 +64,8 @@ struct ContextInputTables {
         }
         for (int n = 0; n < 256; ++n)
             runMagnitude[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
+        for (int y = 0; y < 2; ++y)
+            for (int s = 0; s < 256; ++s) nextState[y][s] = static_cast<std::uint8_t>(korvo::nextState(s, y));
     }
 };
 

@@ -202,11 +202,13 @@ namespace {
 // next state of s is at [4 * s].
 inline const std::uint8_t* nextStates(int y) { return reinterpret_cast<const std::uint8_t*>(StateTable::rows) + y; }
 
-// The state byte of the bit just coded moves on; a state of 204 or more is
-// cut back by 4 unless the run's generator draws a word whose top bits
-// (8 + (s - 204) / 8 of them) are all zero.
+// The state byte of the bit just coded moves on (the next state of s at
+// next[kStride * s]); a state of 204 or more is cut back by 4 unless the
+// run's generator draws a word whose top bits (8 + (s - 204) / 8 of them)
+// are all zero.
+template <std::size_t kStride = 4>
 inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
-    int s = next[std::size_t{*sp} * 4];
+    int s = next[std::size_t{*sp} * kStride];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -237,12 +239,15 @@ inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context
     return inputOffset(entries[s]);
 }
 
-// The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
-// position decides fixed at compile time: whether a context whose run count
-// is 0 stops (from bit 2 on), and whether both candidate buckets of the next
-// lookup are loaded (bits 1 and 4). Everything the loop touches is passed
-// in by value: the table's byte stores may alias any member, so members
-// would be reloaded after each store.
+// The walk of bits 1, 3, 4, 6 and 7 over every context, with the bit just
+// coded and what the bit position decides fixed at compile time: whether a
+// context whose run count is 0 stops (from bit 2 on), and whether both
+// candidate buckets of the next lookup are loaded (bits 1 and 4); the bit
+// fixes the column of next states (at a constant offset in the inputs'
+// tables) and the StateMap's target, so that neither takes a register.
+// Everything the loop touches is passed in by value: the table's byte
+// stores may alias any member, so members would be reloaded after each
+// store.
 struct InsideWalk {
     std::uint8_t* table;
     std::uint32_t bucketMask;
@@ -252,20 +257,19 @@ struct InsideWalk {
     const std::int8_t* signs;
     std::int16_t* in;
     int count;
-    const std::uint8_t* next;
-    int target;
     int c0;
     std::uint32_t offset;
 };
 
-template <bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
+template <int kBit, bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
 int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
+    constexpr int kTarget = (kBit << 16) + 128;
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
+        if (slot != ContextMap::kNone) updateState<1>(w.table + slot, w.inputTables->nextState[kBit], random);
         const std::uint8_t* run = w.table + c.run;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
@@ -283,7 +287,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             c.slot = slot;
             s = w.table[slot];
         }
-        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
+        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kTarget, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
@@ -309,13 +313,17 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           runSignsIn(runSignTable_, p, c0),
                           mixer.nextInputs(),
                           setCount_,
-                          nextStates(state_.lastBit),
-                          (state_.lastBit << 16) + 128,
                           c0,
                           offset};
-    if (p == 1) return walkInsideSlots<false, true, kCount>(walk, state_.random);
-    if (p == 4) return walkInsideSlots<true, true, kCount>(walk, state_.random);
-    return walkInsideSlots<true, false, kCount>(walk, state_.random);
+    LaggedRandom& random = state_.random;
+    if (state_.lastBit != 0) {
+        if (p == 1) return walkInsideSlots<1, false, true, kCount>(walk, random);
+        if (p == 4) return walkInsideSlots<1, true, true, kCount>(walk, random);
+        return walkInsideSlots<1, true, false, kCount>(walk, random);
+    }
+    if (p == 1) return walkInsideSlots<0, false, true, kCount>(walk, random);
+    if (p == 4) return walkInsideSlots<0, true, true, kCount>(walk, random);
+    return walkInsideSlots<0, true, false, kCount>(walk, random);
 }
 
 // Bits 0, 2 and 5: every context looks up the slot of its next bit group;
