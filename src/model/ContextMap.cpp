@@ -231,10 +231,9 @@ inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::in
 
 // The StateMap of one context learns the bit y for the state it predicted
 // from last, then predicts from state s: returns the inputs' offset of its
-// probability (inputOffset); target is (y << 16) + 128.
-inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
-    const int t = entries[context];
-    entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
+// probability (inputOffset).
+inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context, int y, std::size_t s) {
+    entries[context] = StateMap::learned(entries[context], y);
     context = static_cast<std::uint32_t>(s);
     return inputOffset(entries[s]);
 }
@@ -244,7 +243,7 @@ inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context
 // context whose run count is 0 stops (from bit 2 on), and whether both
 // candidate buckets of the next lookup are loaded (bits 1 and 4); the bit
 // fixes the column of next states (at a constant offset in the inputs'
-// tables) and the StateMap's target, so that neither takes a register.
+// tables) and the StateMap's step, so that neither takes a register.
 // Everything the loop touches is passed in by value: the table's byte
 // stores may alias any member, so members would be reloaded after each
 // store.
@@ -263,7 +262,6 @@ struct InsideWalk {
 
 template <int kBit, bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
 int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
-    constexpr int kTarget = (kBit << 16) + 128;
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
@@ -287,7 +285,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             c.slot = slot;
             s = w.table[slot];
         }
-        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kTarget, s);
+        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
         writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
@@ -344,7 +342,6 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
     LaggedRandom& random = state_.random;
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
-    const int target = (y << 16) + 128;
     const int c1 = state_.byteBack(1);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
@@ -392,7 +389,7 @@ int ContextMap::mixAtLookup(Mixer& mixer) {
         c.slot = slot;
 
         const std::size_t s = slot != kNone ? table[slot] : 0u;
-        const std::uint32_t inputsAt = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
+        const std::uint32_t inputsAt = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, y, s);
         writeInputs(in, table + c.run, signs, inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
