@@ -276,18 +276,21 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
             __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
             __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
         }
-        // A slot found is never kNone: the state is read without asking.
-        std::size_t s = 0;
+        const auto inputs = [&](std::size_t s) {
+            const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
+            writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
+            if (kCount) seen += s != 0;
+        };
+        // A slot found is never kNone: the state is read without asking, and
+        // a context without one has the empty state.
         if (kEmptyRunsStop && run[0] == 0) {
             c.slot = ContextMap::kNone;
+            inputs(0);
         } else {
             slot = c.base + w.offset;
             c.slot = slot;
-            s = w.table[slot];
+            inputs(w.table[slot]);
         }
-        const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
-        writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
-        if (kCount) seen += s != 0;
     }
     return seen;
 }
