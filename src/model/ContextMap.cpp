@@ -271,10 +271,14 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
         const std::uint8_t* run = w.table + c.run;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
-            // bit): load both candidates while this bit is coded.
-            const std::uint32_t next = c.hash + static_cast<std::uint32_t>(w.c0) * 2u;
-            __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
-            __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
+            // bit): load both candidates while this bit is coded. The second
+            // is the line after the first unless the first is the table's
+            // last bucket (then the line loaded is the one past the table,
+            // which only leaves bucket 0 unloaded).
+            const std::uint8_t* first =
+                w.table + static_cast<std::size_t>((c.hash + static_cast<std::uint32_t>(w.c0) * 2u) & w.bucketMask) * 64;
+            __builtin_prefetch(first, 1);
+            __builtin_prefetch(first + 64, 1);
         }
         const auto inputs = [&](std::size_t s) {
             const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
