@@ -38,7 +38,7 @@ inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
 // The tables the context maps read for every context and bit: for each kind
 // z0 + 2 * z1 (z0: the state has no zero, z1: no one) and each q the inputs
 // 1..5 of contextInputsScalar in lanes 1..5 of eight (0 in the others); the
-// row of each state's kind; and the run input's magnitude for each run count
+// row of each state's kind; the run input's magnitude for each run count
 // (about 16 * log2(n + 1), times 8 for an even count, a run whose byte has
 // always repeated, and times 4 for an odd one, broken once); and the state
 // table's next states for each bit y, nextState[y][s].
