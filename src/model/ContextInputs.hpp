@@ -4,11 +4,12 @@
 // 255, and three forms that speak only when one of the two bit counts of s
 // is zero (a deterministic history).
 //
-// contextInputsScalar is the definition. On x86-64 contextInputs computes
-// the same six values in one SSE2 vector: each state falls in one of four
-// kinds (which of its counts are zero), and every input is a fixed integer
-// combination a * logit + b * (q >> 4) + c for the kind, so one multiply-add
-// of the pair (logit, q >> 4) against the kind's coefficients gives all five.
+// contextInputsScalar is the definition. The per-bit form reads the five
+// inputs that depend on s and q from a table: each state falls in one of
+// four kinds (which of its counts are zero), and for each kind and q the
+// table holds the eight 16-bit values [0, in1, ..., in5, 0, 0], so a
+// context's inputs are two loads and two stores, the run input written over
+// the first.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +17,6 @@
 
 #include "model/Logistic.hpp"
 #include "model/StateTable.hpp"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace korvo {
 
@@ -38,48 +35,37 @@ inline void contextInputsScalar(std::int16_t* in, int runInput, int s, int q) {
     in[5] = static_cast<std::int16_t>((q8 & mask1) - ((255 - q8) & mask0));
 }
 
-// The tables the context maps read for every context and bit, side by side
-// so that one address reaches all of them: for each kind z0 + 2 * z1 (z0: the
-// state has no zero, z1: no one) the pairs (a, b) of inputs 0..3 and 4..7 (6
-// and 7 unused) and the constants c, a kind's three vectors together; the
-// byte offset of each state's kind among them; the run input's magnitude for
-// each run count (about 16 * log2(n + 1), times 8 for an even count, a run
-// whose byte has always repeated, and times 4 for an odd one, broken once);
-// and for each q the pair the vector form multiplies, logit(q) >> 2 in the
-// low 16 bits and q >> 4 in the high 16.
+// The tables the context maps read for every context and bit: for each kind
+// z0 + 2 * z1 (z0: the state has no zero, z1: no one) and each q the inputs
+// 1..5 of contextInputsScalar in lanes 1..5 of eight (0 in the others); the
+// row of each state's kind; the run input's magnitude for each run count
+// (about 16 * log2(n + 1), times 8 for an even count, a run whose byte has
+// always repeated, and times 4 for an odd one, broken once); and the state
+// table's next states for each bit y, nextState[y][s].
 struct ContextInputTables {
-    struct Kind {
-        alignas(16) std::int16_t low[8];
-        alignas(16) std::int16_t high[8];
-        alignas(16) std::int16_t constant[8];
-    };
-    Kind kinds[4];
-    std::uint8_t kindOffset[256];
+    alignas(16) std::int16_t inputs[4][4096][8];
+    const std::int16_t* kindRow[256];
     std::int16_t runMagnitude[256];
-    std::uint32_t logitPair[4096];
+    std::uint8_t nextState[2][256];
     ContextInputTables() {
-        for (int k = 0; k < 4; ++k) {
-            const int z0 = k & 1;
-            const int z1 = k >> 1;
-            const std::int16_t pairs[8][2] = {
-                {0, 0}, {1, 0}, {0, 2}, {static_cast<std::int16_t>(z0 - z1), 0},
-                {0, static_cast<std::int16_t>(z0 + z1)}, {0, static_cast<std::int16_t>(z0 + z1)}, {0, 0}, {0, 0}};
-            const std::int16_t c[8] = {0, 0, -255, 0, static_cast<std::int16_t>(-255 * z1),
-                                       static_cast<std::int16_t>(-255 * z0), 0, 0};
-            for (int j = 0; j < 4; ++j) {
-                kinds[k].low[2 * j] = pairs[j][0];
-                kinds[k].low[2 * j + 1] = pairs[j][1];
-                kinds[k].high[2 * j] = pairs[4 + j][0];
-                kinds[k].high[2 * j + 1] = pairs[4 + j][1];
+        bool filled[4] = {false, false, false, false};
+        for (int s = 0; s < 256; ++s) {
+            const int k = (zeroCount(s) == 0) + 2 * (oneCount(s) == 0);
+            kindRow[s] = &inputs[k][0][0];
+            if (filled[k]) continue;
+            // Every state of a kind has the same inputs: its first state
+            // fills the kind's row.
+            filled[k] = true;
+            for (int q = 0; q < 4096; ++q) {
+                std::int16_t* row = inputs[k][q];
+                contextInputsScalar(row, 0, s, q);
+                row[6] = row[7] = 0;
             }
-            for (int j = 0; j < 8; ++j) kinds[k].constant[j] = c[j];
         }
-        for (int s = 0; s < 256; ++s)
-            kindOffset[s] = static_cast<std::uint8_t>(sizeof(Kind) * ((zeroCount(s) == 0) + 2 * (oneCount(s) == 0)));
         for (int n = 0; n < 256; ++n)
             runMagnitude[n] = static_cast<std::int16_t>(scaledLog2(n + 1) << ((n & 1) ? 2 : 3));
-        for (int q = 0; q < 4096; ++q)
-            logitPair[q] = (static_cast<std::uint32_t>(q >> 4) << 16) | static_cast<std::uint16_t>(logit(q) >> 2);
+        for (int y = 0; y < 2; ++y)
+            for (int s = 0; s < 256; ++s) nextState[y][s] = static_cast<std::uint8_t>(korvo::nextState(s, y));
     }
 };
 
@@ -89,32 +75,18 @@ inline const ContextInputTables& contextInputTables() {
     return tables;
 }
 
-#if defined(__SSE2__)
+// The byte offset of q's inputs in a kind's row, from the StateMap's entry
+// (q is its top 12 bits): q * 16 without a shift.
+inline std::uint32_t inputOffset(std::uint32_t entry) { return entry & 0xFFF0u; }
 
-inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, std::size_t s, int q) {
-    const auto& k =
-        *reinterpret_cast<const ContextInputTables::Kind*>(reinterpret_cast<const char*>(t.kinds) + t.kindOffset[s]);
-    const __m128i pair = _mm_set1_epi32(static_cast<int>(t.logitPair[q]));
-    const __m128i low = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.low)));
-    const __m128i high = _mm_madd_epi16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(k.high)));
-    __m128i v = _mm_add_epi16(_mm_packs_epi32(low, high),
-                              _mm_load_si128(reinterpret_cast<const __m128i*>(k.constant)));
-    v = _mm_insert_epi16(v, runInput, 0);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(in), v);
-    const std::uint32_t last = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(v, 8)));
-    std::memcpy(in + 4, &last, 4);
-}
-
-#else
-
-inline void contextInputs(const ContextInputTables&, std::int16_t* in, int runInput, std::size_t s, int q) {
-    contextInputsScalar(in, runInput, static_cast<int>(s), q);
-}
-
-#endif
-
-inline void contextInputs(std::int16_t* in, int runInput, int s, int q) {
-    contextInputs(contextInputTables(), in, runInput, static_cast<std::size_t>(s), q);
+// The six inputs of a context in state s whose StateMap entry gives offset
+// (inputOffset). Writes exactly in[0..5].
+inline void contextInputs(const ContextInputTables& t, std::int16_t* in, int runInput, std::size_t s,
+                          std::uint32_t offset) {
+    const char* const from = reinterpret_cast<const char*>(t.kindRow[s]) + offset;
+    std::memcpy(in, from, 8);
+    std::memcpy(in + 4, from + 8, 4);
+    in[0] = static_cast<std::int16_t>(runInput);
 }
 
 }  // namespace korvo

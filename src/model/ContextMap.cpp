@@ -227,11 +227,13 @@ namespace {
 // next state of s is at [4 * s].
 inline const std::uint8_t* nextStates(int y) { return reinterpret_cast<const std::uint8_t*>(StateTable::rows) + y; }
 
-// The state byte of the bit just coded moves on; a state of 204 or more is
-// cut back by 4 unless the run's generator draws a word whose top bits
-// (8 + (s - 204) / 8 of them) are all zero.
+// The state byte of the bit just coded moves on (the next state of s at
+// next[kStride * s]); a state of 204 or more is cut back by 4 unless the
+// run's generator draws a word whose top bits (8 + (s - 204) / 8 of them)
+// are all zero.
+template <std::size_t kStride = 4>
 inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
-    int s = next[std::size_t{*sp} * 4];
+    int s = next[std::size_t{*sp} * kStride];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -241,31 +243,35 @@ inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom
 
 // The inputs of one context: first the run input (the byte that last
 // followed the context, if the bits so far agree with it, and how often it
-// repeated), then the five of its state and the StateMap's probability q.
+// repeated), then the five of its state and the StateMap's probability, at
+// offset (inputOffset) in the row of the state's kind.
 // signs: ContextMap::runSigns of this bit, looked up rather than branched on
 // (whether the bits agree is the data's choice, often mispredicted).
 inline void writeInputs(std::int16_t* in, const std::uint8_t* run, const std::int8_t* signs,
-                        const ContextInputTables& tables, std::size_t s, int q) {
+                        const ContextInputTables& tables, std::size_t s, std::uint32_t offset) {
     const int n = run[0];
     const int v = run[1];
-    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, q);
+    contextInputs(tables, in, signs[v] * tables.runMagnitude[n], s, offset);
 }
 
 // The StateMap of one context learns the bit y for the state it predicted
-// from last, then predicts from state s; target is (y << 16) + 128.
-inline int stateMapStep(std::uint16_t* entries, std::uint32_t& context, int target, std::size_t s) {
-    const int t = entries[context];
-    entries[context] = static_cast<std::uint16_t>(t + ((target - t) >> 8));
+// from last, then predicts from state s: returns the inputs' offset of its
+// probability (inputOffset).
+inline std::uint32_t stateMapStep(std::uint16_t* entries, std::uint32_t& context, int y, std::size_t s) {
+    entries[context] = StateMap::learned(entries[context], y);
     context = static_cast<std::uint32_t>(s);
-    return static_cast<int>(std::uint32_t{entries[s]} >> 4);
+    return inputOffset(entries[s]);
 }
 
-// The walk of bits 1, 3, 4, 6 and 7 over every context, with what the bit
-// position decides fixed at compile time: whether a context whose run count
-// is 0 stops (from bit 2 on), and whether both candidate buckets of the next
-// lookup are loaded (bits 1 and 4). Everything the loop touches is passed
-// in by value: the table's byte stores may alias any member, so members
-// would be reloaded after each store.
+// The walk of bits 1, 3, 4, 6 and 7 over every context, with the bit just
+// coded and what the bit position decides fixed at compile time: whether a
+// context whose run count is 0 stops (from bit 2 on), and whether both
+// candidate buckets of the next lookup are loaded (bits 1 and 4); the bit
+// fixes the column of next states (at a constant offset in the inputs'
+// tables) and the StateMap's step, so that neither takes a register.
+// Everything the loop touches is passed in by value: the table's byte
+// stores may alias any member, so members would be reloaded after each
+// store.
 struct InsideWalk {
     std::uint8_t* table;
     std::uint32_t bucketMask;
@@ -275,34 +281,45 @@ struct InsideWalk {
     const std::int8_t* signs;
     std::int16_t* in;
     int count;
-    const std::uint8_t* next;
-    int target;
     int c0;
     std::uint32_t offset;
 };
 
-template <bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
+template <int kBit, bool kEmptyRunsStop, bool kPrefetchNext, bool kCount>
 int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, w.next, random);
+        if (slot != ContextMap::kNone) updateState<1>(w.table + slot, w.inputTables->nextState[kBit], random);
         const std::uint8_t* run = w.table + c.run;
-        slot = (kEmptyRunsStop && run[0] == 0) ? ContextMap::kNone : c.base + w.offset;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
-            // bit): load both candidates while this bit is coded.
-            const std::uint32_t next = c.hash + static_cast<std::uint32_t>(w.c0) * 2u;
-            __builtin_prefetch(w.table + static_cast<std::size_t>(next & w.bucketMask) * 64, 1);
-            __builtin_prefetch(w.table + static_cast<std::size_t>((next + 1u) & w.bucketMask) * 64, 1);
+            // bit): load both candidates while this bit is coded. The second
+            // is the line after the first unless the first is the table's
+            // last bucket (then the line loaded is the one past the table,
+            // which only leaves bucket 0 unloaded).
+            const std::uint8_t* first =
+                w.table + static_cast<std::size_t>((c.hash + static_cast<std::uint32_t>(w.c0) * 2u) & w.bucketMask) * 64;
+            __builtin_prefetch(first, 1);
+            __builtin_prefetch(first + 64, 1);
         }
-        c.slot = slot;
-        const std::size_t s = slot != ContextMap::kNone ? w.table[slot] : 0u;
-        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
-        writeInputs(in, run, w.signs, *w.inputTables, s, q);
-        if (kCount) seen += s != 0;
+        const auto inputs = [&](std::size_t s) {
+            const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
+            writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
+            if (kCount) seen += s != 0;
+        };
+        // A slot found is never kNone: the state is read without asking, and
+        // a context without one has the empty state.
+        if (kEmptyRunsStop && run[0] == 0) {
+            c.slot = ContextMap::kNone;
+            inputs(0);
+        } else {
+            slot = c.base + w.offset;
+            c.slot = slot;
+            inputs(w.table[slot]);
+        }
     }
     return seen;
 }
@@ -365,34 +382,36 @@ inline void inOneRegister(T& v) {
 // pooled: a context never followed by a byte (its run count is 0) looks
 // nothing up and has no slot; the others find or claim the slot of their
 // bit group in bucket hash + c0.
-template <bool kPooled, bool kCount>
+template <int kBit, bool kPooled, bool kCount>
 int lookupGroups(const InsideWalk w, BucketPool<64>* const pool, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
     // The state table's column as one address (not its base and the bit).
-    const std::uint8_t* next = w.next;
+    const std::uint8_t* next = w.inputTables->nextState[kBit];
     inOneRegister(next);
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
-        std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState(w.table + slot, next, random);
+        const std::uint32_t slot = c.slot;
+        if (slot != ContextMap::kNone) updateState<1>(w.table + slot, next, random);
         const std::uint8_t* run = w.table + c.run;
-        std::size_t s = 0;
+        const auto inputs = [&](std::size_t s) {
+            const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
+            writeInputs(in, run, w.signs, *w.inputTables, s, inputsAt);
+            if (kCount) seen += s != 0;
+        };
+        // As in the walk, each path makes its inputs: a context without a
+        // slot has the empty state.
         if (run[0] == 0) {
-            slot = ContextMap::kNone;
+            c.slot = ContextMap::kNone;
+            inputs(0);
         } else {
             const std::uint32_t h = c.hash;
             const std::size_t found =
                 findSlot<kPooled>(w.table, w.bucketMask, pool, h + static_cast<std::uint32_t>(w.c0), h >> 16);
-            slot = static_cast<std::uint32_t>(found);
-            c.base = slot;
-            s = w.table[found];
+            c.base = static_cast<std::uint32_t>(found);
+            c.slot = static_cast<std::uint32_t>(found);
+            inputs(w.table[found]);
         }
-        c.slot = slot;
-        inOneRegister(s);
-        const int q = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, w.target, s);
-        writeInputs(in, run, w.signs, *w.inputTables, s, q);
-        if (kCount) seen += s != 0;
     }
     return seen;
 }
@@ -416,13 +435,17 @@ int ContextMap::mixInsideSlots(Mixer& mixer) {
                           runSignsIn(runSignTable_, p, c0),
                           mixer.nextInputs(),
                           setCount_,
-                          nextStates(state_.lastBit),
-                          (state_.lastBit << 16) + 128,
                           c0,
                           offset};
-    if (p == 1) return walkInsideSlots<false, true, kCount>(walk, state_.random);
-    if (p == 4) return walkInsideSlots<true, true, kCount>(walk, state_.random);
-    return walkInsideSlots<true, false, kCount>(walk, state_.random);
+    LaggedRandom& random = state_.random;
+    if (state_.lastBit != 0) {
+        if (p == 1) return walkInsideSlots<1, false, true, kCount>(walk, random);
+        if (p == 4) return walkInsideSlots<1, true, true, kCount>(walk, random);
+        return walkInsideSlots<1, true, false, kCount>(walk, random);
+    }
+    if (p == 1) return walkInsideSlots<0, false, true, kCount>(walk, random);
+    if (p == 4) return walkInsideSlots<0, true, true, kCount>(walk, random);
+    return walkInsideSlots<0, true, false, kCount>(walk, random);
 }
 
 // Bits 2 and 5: every context that has been followed by a byte looks up the
@@ -438,11 +461,10 @@ int ContextMap::mixAtGroupLookup(Mixer& mixer) {
                           .signs = runSignsIn(runSignTable_, state_.bitPosition, c0),
                           .in = mixer.nextInputs(),
                           .count = setCount_,
-                          .next = nextStates(state_.lastBit),
-                          .target = (state_.lastBit << 16) + 128,
                           .c0 = c0,
                           .offset = 0};
-    return lookupGroups<kPooled, kCount>(walk, pool_.get(), state_.random);
+    return state_.lastBit != 0 ? lookupGroups<1, kPooled, kCount>(walk, pool_.get(), state_.random)
+                               : lookupGroups<0, kPooled, kCount>(walk, pool_.get(), state_.random);
 }
 
 // Bit 0: every context looks up the slot of bits 7-6 (partial byte 1); a
@@ -460,7 +482,6 @@ int ContextMap::mixAtByteStart(Mixer& mixer) {
     LaggedRandom& random = state_.random;
     const int count = setCount_;
     const std::uint8_t* const next = nextStates(y);
-    const int target = (y << 16) + 128;
     const auto c1 = static_cast<std::uint8_t>(state_.lastBytes);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;
@@ -495,8 +516,8 @@ int ContextMap::mixAtByteStart(Mixer& mixer) {
         c.slot = slot;
 
         const std::size_t s = fresh[0];
-        const int q = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, target, s);
-        writeInputs(in, fresh + kRunRecord, kByteStartSigns.data(), inputTables, s, q);
+        const std::uint32_t inputsAt = stateMapStep(entries + std::size_t(i) * 256, c.predictedFrom, y, s);
+        writeInputs(in, fresh + kRunRecord, kByteStartSigns.data(), inputTables, s, inputsAt);
         if (kCount) seen += s != 0;
     }
     return seen;

@@ -25,11 +25,15 @@ public:
         return static_cast<std::uint16_t>(((ones + 1) * 65536) / (zeros + ones + 2));
     }
 
-    void update(int bit) {
-        int t = entries_[context_];
-        int d = ((bit << 16) - t + 128) >> 8;
-        entries_[context_] = static_cast<std::uint16_t>(t + d);
+    // The entry t after the bit y: t + ((target - t) >> 8) towards target =
+    // (y << 16) + 128, rounded down, which for every t from 0 to 65535 is
+    // t - ((t + 127) >> 8) + (y << 8) (no copy of t, no target in a register
+    // for the context maps' loops).
+    static std::uint16_t learned(std::uint32_t t, int y) {
+        return static_cast<std::uint16_t>(t - ((t + 127u) >> 8) + (static_cast<std::uint32_t>(y) << 8));
     }
+
+    void update(int bit) { entries_[context_] = learned(entries_[context_], bit); }
 
     int predict(int s) {
         context_ = s;

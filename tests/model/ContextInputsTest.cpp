@@ -1,6 +1,6 @@
 // The six inputs of a context map's context: the definition on the four
-// kinds of state, and the vector form against it for every state, every
-// probability and run inputs of both signs.
+// kinds of state, and the table form against it for every state, every
+// StateMap entry and run inputs of both signs.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,15 +37,19 @@ TEST(ContextInputs, DefinitionOnEachKindOfState) {
     }
 }
 
-TEST(ContextInputs, VectorFormEqualsTheDefinitionEverywhere) {
-    // The form writes exactly six inputs: the guards around them stay.
+TEST(ContextInputs, TableFormEqualsTheDefinitionEverywhere) {
+    // The form writes exactly six inputs: the guards around them stay. The
+    // entry's low four bits (below q) vary with the state and must not
+    // matter.
+    const ContextInputTables& tables = contextInputTables();
     for (int s = 0; s < 256; ++s) {
         for (int q = 0; q < 4096; ++q) {
             const int run = (s * 4096 + q) % 4001 - 2000;
+            const std::uint32_t entry = (static_cast<std::uint32_t>(q) << 4) | static_cast<std::uint32_t>(s % 16);
             std::int16_t expected[8] = {7, 0, 0, 0, 0, 0, 0, 7};
             std::int16_t got[8] = {7, 0, 0, 0, 0, 0, 0, 7};
             contextInputsScalar(expected + 1, run, s, q);
-            contextInputs(got + 1, run, s, q);
+            contextInputs(tables, got + 1, run, static_cast<std::size_t>(s), inputOffset(entry));
             for (int k = 0; k < 8; ++k) ASSERT_EQ(got[k], expected[k]) << "state " << s << " q " << q << " input " << k;
         }
     }

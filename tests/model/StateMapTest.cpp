@@ -111,6 +111,15 @@ TEST(StateMap, UpdateMovesTheLastPredictedEntryOnly) {
     EXPECT_EQ(map.entry(4), 32768);
 }
 
+TEST(StateMap, LearnedIsTheRoundedStepTowardsTheTarget) {
+    // The shift-free form against the step it stands for, on every entry.
+    for (int y = 0; y < 2; ++y) {
+        const int target = (y << 16) + 128;
+        for (int t = 0; t < 65536; ++t)
+            ASSERT_EQ(StateMap::learned(static_cast<std::uint32_t>(t), y), t + ((target - t) >> 8)) << "t " << t << " y " << y;
+    }
+}
+
 TEST(StateMap, LearningStopsAt65409And128) {
     ModelMemory memory;
     StateMap map(memory);
