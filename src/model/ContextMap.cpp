@@ -9,7 +9,6 @@
 
 #include "model/ContextInputs.hpp"
 #include "model/Logistic.hpp"
-#include "model/StateTable.hpp"
 
 namespace korvo {
 
@@ -223,17 +222,12 @@ void ContextMap::mixInputs(Mixer& mixer) { mixWith<false>(mixer); }
 
 namespace {
 
-// The column of the state table for the bit y, chosen once per bit: the
-// next state of s is at [4 * s].
-inline const std::uint8_t* nextStates(int y) { return reinterpret_cast<const std::uint8_t*>(StateTable::rows) + y; }
-
 // The state byte of the bit just coded moves on (the next state of s at
-// next[kStride * s]); a state of 204 or more is cut back by 4 unless the
-// run's generator draws a word whose top bits (8 + (s - 204) / 8 of them)
-// are all zero.
-template <std::size_t kStride = 4>
+// next[s], a column of the inputs' tables' nextState); a state of 204 or
+// more is cut back by 4 unless the run's generator draws a word whose top
+// bits (8 + (s - 204) / 8 of them) are all zero.
 inline void updateState(std::uint8_t* sp, const std::uint8_t* next, LaggedRandom& random) {
-    int s = next[std::size_t{*sp} * kStride];
+    int s = next[*sp];
     if (s >= 204) {
         const std::uint32_t r = random.next();
         if ((r << ((452 - s) >> 3)) != 0) s -= 4;
@@ -292,7 +286,7 @@ int walkInsideSlots(const InsideWalk w, LaggedRandom& random) {
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState<1>(w.table + slot, w.inputTables->nextState[kBit], random);
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.inputTables->nextState[kBit], random);
         const std::uint8_t* run = w.table + c.run;
         if (kPrefetchNext) {
             // The lookups at bits 2 and 5 go to bucket hash + c0 * 2 + (next
@@ -367,16 +361,6 @@ inline void spellGroup(std::uint8_t* a, std::uint32_t t) {
     std::memcpy(a - 1, &w, 8);
 }
 
-// Makes the compiler hold v in one register from here on, as one value it
-// cannot take apart or recompute in other forms. (Where the paths of a
-// context with and without a slot meet, the state s would otherwise come as
-// three values: s, 2 * s and its 32 bits, each 0 on one path; the registers
-// they take push the loop's invariants to the stack.)
-template <typename T>
-inline void inOneRegister(T& v) {
-    asm("" : "+r"(v));
-}
-
 // The lookups of bits 2 and 5 over every context, given what they touch
 // like the walk (its offset unused) and the pool the buckets live in while
 // pooled: a context never followed by a byte (its run count is 0) looks
@@ -386,13 +370,10 @@ template <int kBit, bool kPooled, bool kCount>
 int lookupGroups(const InsideWalk w, BucketPool<64>* const pool, LaggedRandom& random) {
     std::int16_t* in = w.in;
     int seen = 0;
-    // The state table's column as one address (not its base and the bit).
-    const std::uint8_t* next = w.inputTables->nextState[kBit];
-    inOneRegister(next);
     for (int i = 0; i < w.count; ++i, in += ContextMap::kInputsPerContext) {
         ContextMap::Tracked& c = w.tracked[i];
         const std::uint32_t slot = c.slot;
-        if (slot != ContextMap::kNone) updateState<1>(w.table + slot, next, random);
+        if (slot != ContextMap::kNone) updateState(w.table + slot, w.inputTables->nextState[kBit], random);
         const std::uint8_t* run = w.table + c.run;
         const auto inputs = [&](std::size_t s) {
             const std::uint32_t inputsAt = stateMapStep(w.entries + std::size_t(i) * 256, c.predictedFrom, kBit, s);
@@ -481,7 +462,7 @@ int ContextMap::mixAtByteStart(Mixer& mixer) {
     const ContextInputTables& inputTables = *inputTables_;
     LaggedRandom& random = state_.random;
     const int count = setCount_;
-    const std::uint8_t* const next = nextStates(y);
+    const std::uint8_t* const next = inputTables.nextState[y];
     const auto c1 = static_cast<std::uint8_t>(state_.lastBytes);
     std::int16_t* in = mixer.nextInputs();
     int seen = 0;

@@ -41,25 +41,13 @@ public:
 
     // Only at bit position 0, K times per byte in a fixed order, before mix().
     void setContext(std::uint32_t h) {
-        int i = setCount_;
-        const std::uint32_t f = finalise(h, static_cast<std::uint32_t>(i));
-        perContext_[i].hash = f;
-        // The first lookup of this context, in the next mix(), is at bucket
-        // f + 1 (partial byte 1): start loading it now, so that the K misses
-        // of a byte overlap instead of following one another.
-        prefetchBucket(f + 1u);
-        setCount_ = i + 1;
+        place(setCount_, h);
+        ++setCount_;
     }
     // The same for n contexts at once, h[0] first.
     void setContexts(const std::uint32_t* h, int n) {
         const int first = setCount_;
-        Tracked* const tracked = perContext_.data();
-        for (int k = 0; k < n; ++k) {
-            const auto i = static_cast<std::uint32_t>(first + k);
-            const std::uint32_t f = finalise(h[k], i);
-            tracked[i].hash = f;
-            prefetchBucket(f + 1u);
-        }
+        for (int k = 0; k < n; ++k) place(first + k, h[k]);
         setCount_ = first + n;
     }
     // Once per bit: adds 6 inputs per registered context; returns the number
@@ -116,6 +104,15 @@ public:
     std::uint32_t lookupIn(std::uint8_t* table, std::uint32_t mask, std::uint32_t bucket, std::uint32_t checksum);
 
 private:
+    // Context i of this byte has hash h.
+    void place(int i, std::uint32_t h) {
+        const std::uint32_t f = finalise(h, static_cast<std::uint32_t>(i));
+        perContext_[i].hash = f;
+        // The first lookup of this context, in the next mix(), is at bucket
+        // f + 1 (partial byte 1): start loading it now, so that the K misses
+        // of a byte overlap instead of following one another.
+        prefetchBucket(f + 1u);
+    }
     void prefetchBucket(std::uint32_t bucketNumber) const {
         __builtin_prefetch(table_ + static_cast<std::size_t>(bucketNumber & bucketMask_) * 64, 1);
     }

@@ -44,12 +44,6 @@ void trainSetsScalar(const std::int16_t* x, std::int16_t* const* w, const int* e
 #if defined(__x86_64__) || defined(__i386__)
 namespace {
 
-inline std::int32_t horizontalSum(__m128i s) {
-    s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
-    s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
-    return _mm_cvtsi128_si32(s);
-}
-
 // K weight sets at once; the accumulators and error vectors stay in registers.
 template <int K>
 void dotSetsSse2(const std::int16_t* x, const std::int16_t* const* w, int n, std::int32_t* out) {

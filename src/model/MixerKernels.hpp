@@ -74,13 +74,17 @@ inline __m128i trainChunkSse2(__m128i doubled, __m128i v, __m128i e) {
     return _mm_adds_epi16(v, a);
 }
 
-inline std::int32_t dotProductEight(const std::int16_t* x, const std::int16_t* w) {
-    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x));
-    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
-    __m128i s = _mm_srai_epi32(_mm_madd_epi16(a, b), 8);
+// The sum of four 32-bit lanes, wrapping.
+inline std::int32_t horizontalSum(__m128i s) {
     s = _mm_add_epi32(s, _mm_srli_si128(s, 8));
     s = _mm_add_epi32(s, _mm_srli_si128(s, 4));
     return _mm_cvtsi128_si32(s);
+}
+
+inline std::int32_t dotProductEight(const std::int16_t* x, const std::int16_t* w) {
+    const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(x));
+    const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(w));
+    return horizontalSum(_mm_srai_epi32(_mm_madd_epi16(a, b), 8));
 }
 
 inline void trainWeightsEight(const std::int16_t* x, std::int16_t* w, int err) {
