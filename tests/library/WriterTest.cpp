@@ -50,10 +50,7 @@ std::vector<std::string> listing(const fs::path& directory) {
 // Inputs that take each kind of entry: raw bytes, a text the transform
 // takes, a program for the x86 filter (given out of the order the archive
 // stores them in).
-struct Input {
-    std::string name;
-    std::string bytes;
-};
+using Input = NamedBytes;
 
 std::vector<Input> mixedInputs() {
     return {{"noise.bin", noiseBytes(6000, 7)}, {"notes.txt", wrappedProse()}, {"tool.exe", madeUpExecutable(40000)}};
@@ -475,24 +472,15 @@ TEST(WriterDictionaries, FileUnderABuiltInNameIsIgnoredWithANotice) {
 
 // ---- threads
 
-std::string writeAlone(const std::vector<Input>& inputs, int level) {
-    Writer w = memoryWriter(level);
-    for (const Input& input : inputs)
-        EXPECT_EQ(korvo_writer_add_memory(w.get(), input.name.c_str(), input.bytes.data(), input.bytes.size()),
-                  KORVO_OK);
-    EXPECT_EQ(korvo_writer_finish(w.get()), KORVO_OK) << korvo_writer_error(w.get());
-    return memoryArchive(w.get());
-}
-
 TEST(WriterThreads, TwoAtOnceWriteWhatEachWritesAlone) {
     const std::vector<Input> first = mixedInputs();
     const std::vector<Input> second = {{"story.txt", madeUpText(30000)}, {"prose.txt", wrappedProse() + "The end.\n"}};
-    const std::string firstAlone = writeAlone(first, 4);
-    const std::string secondAlone = writeAlone(second, 4);
+    const std::string firstAlone = archiveOf(4, first);
+    const std::string secondAlone = archiveOf(4, second);
     ASSERT_NE(firstAlone, secondAlone);
     std::string firstTogether, secondTogether;
-    std::thread a([&] { firstTogether = writeAlone(first, 4); });
-    std::thread b([&] { secondTogether = writeAlone(second, 4); });
+    std::thread a([&] { firstTogether = archiveOf(4, first); });
+    std::thread b([&] { secondTogether = archiveOf(4, second); });
     a.join();
     b.join();
     EXPECT_EQ(firstTogether, firstAlone);
